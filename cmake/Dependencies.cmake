@@ -1,0 +1,25 @@
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+# CLAP ABI headers: Debian's dpf-source ships a 1.1.1 copy that is ABI-compatible with 1.2.2.
+set(CLAP_INCLUDE_DIR "/usr/share/dpf/distrho/src" CACHE PATH "folder that holds clap/entry.h")
+if(NOT EXISTS ${CLAP_INCLUDE_DIR}/clap/entry.h)
+  message(FATAL_ERROR "CLAP headers not found under ${CLAP_INCLUDE_DIR}; install dpf-source or set -DCLAP_INCLUDE_DIR=")
+endif()
+add_library(clap_headers INTERFACE)
+target_include_directories(clap_headers SYSTEM INTERFACE ${CLAP_INCLUDE_DIR})
+
+find_package(Boost REQUIRED)
+pkg_check_modules(CAIRO IMPORTED_TARGET cairo)
+pkg_check_modules(SPNG IMPORTED_TARGET spng)
+pkg_check_modules(FREETYPE IMPORTED_TARGET freetype2)
+pkg_check_modules(HARFBUZZ IMPORTED_TARGET harfbuzz)
+pkg_check_modules(XCB IMPORTED_TARGET xcb)
+pkg_check_modules(SNDFILE IMPORTED_TARGET sndfile)
+
+if(QUENBURY_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(QUENBURY_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
