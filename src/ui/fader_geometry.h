@@ -1,0 +1,20 @@
+#pragma once
+// The thumb geometry shared by faders, selectors and the bindings that set a value from a
+// pointer position.
+
+#include "base/numeric.h"
+#include "ui/geom.h"
+
+namespace quillframe {
+
+struct FaderGeometry {
+  // The value 0..1 whose thumb centre lies at pointer height y: the thumb centre travels from
+  // rect.y + thumb / 2 (value 1) down over max(rect.height - thumb, 1) pixels (value 0).
+  // A NaN y gives 0.
+  static constexpr float value_at(const Rect& rect, float thumb, float y) {
+    const float travel = nan_max(rect.height - thumb, 1.0f);
+    return nan_clamp(1.0f - (y - (rect.y + thumb / 2.0f)) / travel, 0.0f, 1.0f);
+  }
+};
+
+}  // namespace quillframe
