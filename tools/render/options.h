@@ -1,0 +1,49 @@
+#pragma once
+// The command line of quenbury-render, parsed into plain settings before any plug-in is loaded.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+
+namespace quenbury::render {
+
+inline constexpr uint32_t DEFAULT_BLOCK = 512;
+inline constexpr uint32_t MAX_BLOCK = 65536;
+
+// One `--set "NAME=TEXT"`: a parameter's host name and a text for its text_to_value.
+struct ParamSetting {
+  std::string name;
+  std::string text;
+  bool operator==(const ParamSetting&) const = default;
+};
+
+enum class Mode {
+  Render,      // crush IN into OUT (or, without files, only save the state)
+  Demo,        // synthesise the demo sound into OUT
+  ListParams,  // print the plug-in's parameters
+  Help,
+};
+
+struct Options {
+  Mode mode = Mode::Render;
+  std::optional<std::string> plugin_path;
+  std::vector<ParamSetting> settings;
+  std::optional<std::string> state_in;
+  std::optional<std::string> state_out;
+  uint32_t block = DEFAULT_BLOCK;
+  bool verbose = false;
+  std::string input;
+  std::string output;
+};
+
+// Parses the arguments after the program name. Failures are one line fit for the user.
+quillframe::Result<Options> parse_options(std::span<const std::string_view> args);
+
+std::string usage_text();
+
+}  // namespace quenbury::render

@@ -1,0 +1,77 @@
+#include "plugin_library.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+
+#include "in_quotes.h"
+
+namespace quenbury::render {
+namespace {
+
+using quillframe::fail;
+
+
+std::string version_text(const clap_version_t& version) {
+  return std::to_string(version.major) + "." + std::to_string(version.minor) + "." +
+         std::to_string(version.revision);
+}
+
+}  // namespace
+
+std::string default_plugin_path() {
+  std::error_code error;
+  const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return DEFAULT_PLUGIN_FILE;
+  return (executable.parent_path() / DEFAULT_PLUGIN_FILE).string();
+}
+
+PluginLibrary::PluginLibrary(std::string path, void* handle)
+    : path_(std::move(path)), handle_(handle) {}
+
+PluginLibrary::~PluginLibrary() {
+  if (entry_) entry_->deinit();
+  if (handle_) dlclose(handle_);
+}
+
+quillframe::Result<std::unique_ptr<PluginLibrary>> PluginLibrary::open(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    return fail("cannot load plug-in " + in_quotes(path) + ": no such file");
+  }
+  const std::string absolute = std::filesystem::absolute(path, error).string();
+  void* handle = dlopen(absolute.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    const char* reason = dlerror();
+    return fail("cannot load plug-in " + in_quotes(path) + ": " + (reason ? reason : "dlopen failed"));
+  }
+  std::unique_ptr<PluginLibrary> library(new PluginLibrary(absolute, handle));
+  const auto* entry = static_cast<const clap_plugin_entry_t*>(dlsym(handle, "clap_entry"));
+  if (!entry || !entry->init || !entry->deinit || !entry->get_factory) {
+    return fail("cannot load plug-in " + in_quotes(path) + ": it has no CLAP entry");
+  }
+  if (!clap_version_is_compatible(entry->clap_version)) {
+    return fail("cannot load plug-in " + in_quotes(path) + ": it speaks CLAP " +
+                version_text(entry->clap_version) + ", which this host does not");
+  }
+  if (!entry->init(absolute.c_str())) {
+    return fail("cannot load plug-in " + in_quotes(path) + ": its entry failed to initialise");
+  }
+  library->entry_ = entry;
+  const auto* factory =
+      static_cast<const clap_plugin_factory_t*>(entry->get_factory(CLAP_PLUGIN_FACTORY_ID));
+  if (!factory || !factory->get_plugin_count || !factory->get_plugin_descriptor ||
+      !factory->create_plugin) {
+    return fail("cannot load plug-in " + in_quotes(path) + ": it offers no plug-in factory");
+  }
+  const clap_plugin_descriptor_t* descriptor =
+      factory->get_plugin_count(factory) > 0 ? factory->get_plugin_descriptor(factory, 0) : nullptr;
+  if (!descriptor || !descriptor->id) {
+    return fail("cannot load plug-in " + in_quotes(path) + ": its factory describes no plug-in");
+  }
+  library->factory_ = factory;
+  library->descriptor_ = descriptor;
+  return library;
+}
+
+}  // namespace quenbury::render
