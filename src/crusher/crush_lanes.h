@@ -1,0 +1,70 @@
+#pragma once
+// The crush kernel's formulas, written once for every lane type V (float, or a vector of
+// floats): Prepared::crush and the vector block kernels are instantiations of crush_lanes.
+
+#include "crusher/crush.h"
+#include "crusher/scalar_lanes.h"
+
+namespace crusher {
+
+// max(a, c) and min(a, c) for a constant c that is a number: a not-a-number a gives c, and
+// equal operands give a, as nan_max and nan_min do.
+template <class V>
+V at_least(V a, float c) {
+  return select(a >= V(c), a, V(c));
+}
+template <class V>
+V at_most(V a, float c) {
+  return select(a <= V(c), a, V(c));
+}
+
+// The staircase Q_M(w) for w in 0..1 with M = count levels, shaped by the hardness k.
+template <class V>
+V staircase(V w, float count, float hardness) {
+  const V t = w * V(count);
+  const V n = floor_of(t);
+  const V r = t - n;
+  const V smooth = r * r * (V(3.0f) - V(2.0f) * r);
+  V shaped;
+  if (hardness < 0.5f) {
+    shaped = r + (smooth - r) * V(2.0f * hardness);
+  } else {
+    const V step = select(r >= V(0.5f), V(1.0f), V(0.0f));
+    shaped = smooth + (step - smooth) * V(2.0f * (hardness - 0.5f));
+  }
+  return (n + shaped) / V(count);
+}
+
+// The two neighbouring depths blended by the fraction.
+template <class V>
+V blended_staircase(const Prepared& p, V w) {
+  const V low = staircase(w, p.low_count, p.hardness);
+  if (p.fraction == 0.0f) return low;
+  const V high = staircase(w, p.high_count, p.hardness);
+  return low + V(p.fraction) * (high - low);
+}
+
+template <class V>
+V crush_lanes(const Prepared& p, V x, V scale) {
+  const auto positive = x > V(0.0f);
+  const auto negative = x < V(0.0f);
+  const V sign = select(positive, V(1.0f), V(-1.0f));
+  const V s = at_least(scale, 0.000001f);
+  const V u = at_most(abs_of(x) * s, 1.0f);
+  const V v = power_of(u, p.inverse_exponent);
+  V y;
+  if (p.symmetric) {
+    y = blended_staircase(p, v);
+  } else {
+    const V w = (V(1.0f) + sign * v) / V(2.0f);
+    y = blended_staircase(p, w);
+    // Near zero the quantisation fades out, so that quiet signals do not jump across zero.
+    const V t = v / V(0.05f);
+    y = select(v < V(0.05f), y * t + w * (V(1.0f) - t), y);
+    y = (V(2.0f) * y - V(1.0f)) * sign;
+  }
+  const V result = power_of(at_least(y, 0.0f), p.exponent) * sign / s;
+  return select(either(positive, negative), result, V(0.0f));
+}
+
+}  // namespace crusher

@@ -1,0 +1,63 @@
+#pragma once
+// The two halves of the kernel's power function, x^y = 2^(y * log2 x), written once for every
+// double-lane type D (double itself, or a vector of doubles), so that the scalar and the vector
+// kernels perform the same operations in the same order. A lane type supplies arithmetic,
+// comparisons, select, round_nearest and times_power_of_two.
+
+#include <array>
+#include <cstddef>
+
+#include "crusher/scalar_lanes.h"
+
+namespace crusher::power_series {
+
+inline constexpr double LN2 = 0.6931471805599453;
+inline constexpr double SQRT2 = 1.4142135623730951;
+
+// log2 m = s * sum_k LOG2_TERMS[k] * s^2k with s = (m - 1) / (m + 1), the atanh series; for m
+// in [sqrt 1/2, sqrt 2] the first omitted term is below 1e-15.
+constexpr std::array<double, 9> log2_terms() {
+  std::array<double, 9> terms{};
+  for (std::size_t k = 0; k < terms.size(); ++k) terms[k] = 2.0 / (static_cast<double>(2 * k + 1) * LN2);
+  return terms;
+}
+inline constexpr std::array<double, 9> LOG2_TERMS = log2_terms();
+
+// 2^r = sum_k EXP2_TERMS[k] * r^k = sum_k (r ln 2)^k / k!; for |r| <= 1/2 the first omitted
+// term is below 1e-14.
+constexpr std::array<double, 12> exp2_terms() {
+  std::array<double, 12> terms{};
+  terms[0] = 1.0;
+  for (std::size_t k = 1; k < terms.size(); ++k) terms[k] = terms[k - 1] * LN2 / static_cast<double>(k);
+  return terms;
+}
+inline constexpr std::array<double, 12> EXP2_TERMS = exp2_terms();
+
+// Below 2^-200 every float result is zero; the bound keeps 2^n a normal double.
+inline constexpr double LOWEST_EXP2 = -200.0;
+
+// log2 of mantissa * 2^exponent, for a mantissa in [1, 2).
+template <class D>
+D log2_of(D mantissa, D exponent) {
+  const auto above = mantissa > D(SQRT2);
+  const D m = select(above, mantissa * D(0.5), mantissa);
+  const D e = select(above, exponent + D(1.0), exponent);
+  const D s = (m - D(1.0)) / (m + D(1.0));
+  const D s2 = s * s;
+  D sum = D(LOG2_TERMS[LOG2_TERMS.size() - 1]);
+  for (std::size_t k = LOG2_TERMS.size() - 1; k-- > 0;) sum = sum * s2 + D(LOG2_TERMS[k]);
+  return e + s * sum;
+}
+
+// 2^z for z <= 0.
+template <class D>
+D exp2_of(D z) {
+  const D bounded = select(z < D(LOWEST_EXP2), D(LOWEST_EXP2), z);
+  const D n = round_nearest(bounded);
+  const D r = bounded - n;
+  D sum = D(EXP2_TERMS[EXP2_TERMS.size() - 1]);
+  for (std::size_t k = EXP2_TERMS.size() - 1; k-- > 0;) sum = sum * r + D(EXP2_TERMS[k]);
+  return times_power_of_two(sum, n);
+}
+
+}  // namespace crusher::power_series
