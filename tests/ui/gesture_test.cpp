@@ -137,6 +137,8 @@ struct Script {
   std::vector<Step> steps;
 };
 
+void PrintTo(const Script& script, std::ostream* os) { *os << script.name; }
+
 RoutedEvent on(ControlId id, ControlEvent event) { return {id, std::move(event)}; }
 RoutedEvent pressed_at(ControlId id, float x, float y, MouseButton b = LEFT) {
   return on(id, PressEvent{NONE, {x, y}, b});
