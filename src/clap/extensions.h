@@ -1,0 +1,16 @@
+#pragma once
+// The extension tables an instance offers, each defined beside its trampolines.
+
+#include "clap/clap_api.h"
+
+namespace quillframe {
+
+const clap_plugin_params_t* params_extension();
+const clap_plugin_state_t* state_extension();
+const clap_plugin_gui_t* gui_extension();
+const clap_plugin_timer_support_t* timer_extension();
+const clap_plugin_audio_ports_t* audio_ports_extension();
+const clap_plugin_note_ports_t* note_ports_extension();
+const clap_plugin_latency_t* latency_extension();
+
+}  // namespace quillframe

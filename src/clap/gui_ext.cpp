@@ -1,0 +1,234 @@
+// "clap.gui" and "clap.timer-support": the editor embeds as an X11 child window, sizes snap to
+// zoom steps, and a 16 ms host timer keeps the editor and the host in step.
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "base/diagnostic.h"
+#include "clap/extensions.h"
+#include "clap/gui_size.h"
+#include "clap/instance.h"
+
+namespace quillframe {
+namespace {
+
+constexpr std::uint32_t TIMER_PERIOD_MS = 16;
+
+bool supported(const char* api, bool floating) {
+  return api && !floating && std::strcmp(api, CLAP_WINDOW_API_X11) == 0;
+}
+
+Instance* gui_call(const clap_plugin_t* plugin, const char* call) {
+  auto* self = Instance::from(plugin);
+  return self && self->main_call_ok(call) ? self : nullptr;
+}
+
+std::optional<Size> base_size(Instance& self, const char* call) {
+  auto editor = self.borrow_editor();
+  if (!editor) {
+    self.reporter().refuse(call, "editor state is busy");
+    return std::nullopt;
+  }
+  return (*editor)->base_size();
+}
+
+bool is_api_supported(const clap_plugin_t* plugin, const char* api, bool floating) noexcept {
+  return gui_call(plugin, "gui.is_api_supported") && supported(api, floating);
+}
+
+bool get_preferred_api(const clap_plugin_t* plugin, const char** api, bool* floating) noexcept {
+  auto* self = gui_call(plugin, "gui.get_preferred_api");
+  if (!self) return false;
+  if (!api || !floating) {
+    self->reporter().refuse("gui.get_preferred_api", "null argument");
+    return false;
+  }
+  *api = CLAP_WINDOW_API_X11;
+  *floating = false;
+  return true;
+}
+
+bool create(const clap_plugin_t* plugin, const char* api, bool floating) noexcept {
+  auto* self = gui_call(plugin, "gui.create");
+  if (!self) return false;
+  if (!supported(api, floating)) {
+    self->reporter().refuse("gui.create", "only embedded x11 editors are offered");
+    return false;
+  }
+  return true;  // the window itself comes with set_parent
+}
+
+void destroy(const clap_plugin_t* plugin) noexcept {
+  auto* self = gui_call(plugin, "gui.destroy");
+  if (!self) return;
+  MainThread& main = *self->main();
+  if (main.timer) {
+    const auto* timer = self->services().timer;
+    if (timer && timer->unregister_timer) timer->unregister_timer(self->services().host, main.timer->id);
+    main.timer.reset();
+  }
+  main.window.reset();
+  self->flush_if_editor_changed();
+}
+
+bool set_scale(const clap_plugin_t* plugin, double scale) noexcept {
+  auto* self = gui_call(plugin, "gui.set_scale");
+  if (!self) return false;
+  if (!std::isfinite(scale) || scale <= 0) {
+    self->reporter().refuse("gui.set_scale", "the scale must be a finite number above zero");
+    return false;
+  }
+  self->main()->scale = scale;
+  return true;
+}
+
+bool get_size(const clap_plugin_t* plugin, std::uint32_t* width, std::uint32_t* height) noexcept {
+  auto* self = gui_call(plugin, "gui.get_size");
+  if (!self) return false;
+  if (!width || !height) {
+    self->reporter().refuse("gui.get_size", "null argument");
+    return false;
+  }
+  auto base = base_size(*self, "gui.get_size");
+  if (!base) return false;
+  const PhysicalSize size = editor_size(*base, self->main()->zoom, self->main()->scale);
+  *width = size.width;
+  *height = size.height;
+  return true;
+}
+
+bool can_resize(const clap_plugin_t* plugin) noexcept {
+  return gui_call(plugin, "gui.can_resize") != nullptr;
+}
+
+bool get_resize_hints(const clap_plugin_t* plugin, clap_gui_resize_hints_t* hints) noexcept {
+  auto* self = gui_call(plugin, "gui.get_resize_hints");
+  if (!self) return false;
+  if (!hints) {
+    self->reporter().refuse("gui.get_resize_hints", "null hints");
+    return false;
+  }
+  auto base = base_size(*self, "gui.get_resize_hints");
+  if (!base) return false;
+  const PhysicalSize ratio = editor_size(*base, 1.0f, 1.0);
+  *hints = {true, true, true, ratio.width, ratio.height};
+  return true;
+}
+
+// The proposal's zoom step, or nothing when the call must fail.
+std::optional<float> snap(Instance& self, const char* call, std::uint32_t width,
+                          std::uint32_t height, Size& base) {
+  auto size = base_size(self, call);
+  if (!size) return std::nullopt;
+  base = *size;
+  return zoom_for_proposal(base, self.main()->scale, width, height);
+}
+
+bool adjust_size(const clap_plugin_t* plugin, std::uint32_t* width, std::uint32_t* height) noexcept {
+  auto* self = gui_call(plugin, "gui.adjust_size");
+  if (!self) return false;
+  if (!width || !height) {
+    self->reporter().refuse("gui.adjust_size", "null argument");
+    return false;
+  }
+  Size base;
+  auto zoom = snap(*self, "gui.adjust_size", *width, *height, base);
+  if (!zoom) return false;
+  const PhysicalSize size = editor_size(base, *zoom, self->main()->scale);
+  *width = size.width;
+  *height = size.height;
+  return true;
+}
+
+bool set_size(const clap_plugin_t* plugin, std::uint32_t width, std::uint32_t height) noexcept {
+  auto* self = gui_call(plugin, "gui.set_size");
+  if (!self) return false;
+  Size base;
+  auto zoom = snap(*self, "gui.set_size", width, height, base);
+  if (!zoom) return false;
+  MainThread& main = *self->main();
+  main.zoom = *zoom;
+  if (main.window) main.window->set_zoom(*zoom);
+  return true;
+}
+
+bool set_parent(const clap_plugin_t* plugin, const clap_window_t* window) noexcept {
+  auto* self = gui_call(plugin, "gui.set_parent");
+  if (!self) return false;
+  if (!window || !window->api || std::strcmp(window->api, CLAP_WINDOW_API_X11) != 0 ||
+      window->x11 == 0) {
+    self->reporter().refuse("gui.set_parent", "host window has no usable handle");
+    return false;
+  }
+  try {
+    auto base = base_size(*self, "gui.set_parent");
+    if (!base) return false;
+    MainThread& main = *self->main();
+    OpenOptions options{std::string(self->record().name), base->width, base->height, main.zoom};
+    auto opened = open_embedded(window->x11, options, main.editor);
+    if (!opened) {
+      write_diagnostic(self->record().id, "could not open the editor: " + opened.error());
+      self->reporter().refuse("gui.set_parent", "could not open the editor window");
+      return false;
+    }
+    opened.value()->set_badge(std::string(self->record().badge));
+    main.window = std::move(opened.value());  // a window already open closes here
+
+    const auto* timer = self->services().timer;
+    if (!main.timer && timer && timer->register_timer) {
+      clap_id id = CLAP_INVALID_ID;
+      if (timer->register_timer(self->services().host, TIMER_PERIOD_MS, &id)) main.timer = {id};
+    }
+    return true;
+  } catch (const std::exception& error) {
+    self->reporter().refuse("gui.set_parent", error.what());
+    return false;
+  }
+}
+
+bool set_transient(const clap_plugin_t* plugin, const clap_window_t*) noexcept {
+  return gui_call(plugin, "gui.set_transient") != nullptr;
+}
+
+void suggest_title(const clap_plugin_t*, const char*) noexcept {}
+
+bool show(const clap_plugin_t* plugin) noexcept {
+  auto* self = gui_call(plugin, "gui.show");
+  if (!self) return false;
+  if (self->main()->window) self->main()->window->show();
+  return true;
+}
+
+bool hide(const clap_plugin_t* plugin) noexcept {
+  auto* self = gui_call(plugin, "gui.hide");
+  if (!self) return false;
+  if (self->main()->window) self->main()->window->hide();
+  return true;
+}
+
+void on_timer(const clap_plugin_t* plugin, clap_id) noexcept {
+  auto* self = gui_call(plugin, "timer.on_timer");
+  if (!self) return;
+  try {
+    self->pump_editor();
+    if (self->main()->window) self->main()->window->tick();
+    self->flush_if_editor_changed();
+  } catch (const std::exception& error) {
+    self->reporter().refuse("timer.on_timer", error.what());
+  }
+}
+
+constexpr clap_plugin_gui_t GUI_EXTENSION = {
+    is_api_supported, get_preferred_api, create,      destroy,       set_scale,
+    get_size,         can_resize,        get_resize_hints, adjust_size, set_size,
+    set_parent,       set_transient,     suggest_title, show,          hide,
+};
+constexpr clap_plugin_timer_support_t TIMER_EXTENSION = {on_timer};
+
+}  // namespace
+
+const clap_plugin_gui_t* gui_extension() { return &GUI_EXTENSION; }
+const clap_plugin_timer_support_t* timer_extension() { return &TIMER_EXTENSION; }
+
+}  // namespace quillframe

@@ -1,0 +1,45 @@
+#pragma once
+// Reports what a host did wrong: through the host's "clap.log" when it offers one, otherwise as
+// a diagnostic line on standard error. Audio-thread refusals are fixed texts, each logged at
+// most once per instance, without allocating and never on standard error.
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <string_view>
+
+#include "clap/clap_api.h"
+
+namespace quillframe {
+
+enum class AudioRefusal : std::size_t {
+  NotActive,
+  NullArgument,
+  ExpectedF32,
+  InvalidChannelBuffer,
+  MismatchedBufferPair,
+  COUNT,
+};
+
+class HostReporter {
+ public:
+  HostReporter(const clap_host_t* host, std::string_view plugin_id);
+
+  // Looks up the host's log; called once the host may be asked for extensions (plug-in init).
+  void connect();
+
+  // Main thread.
+  void refuse(std::string_view call, std::string_view text) const;
+  // Audio thread: fixed text, at most once per kind.
+  void refuse_audio(AudioRefusal which) noexcept;
+
+  std::string_view plugin_id() const { return plugin_id_; }
+
+ private:
+  const clap_host_t* host_;
+  std::string_view plugin_id_;
+  const clap_abi::HostLog* log_ = nullptr;
+  std::array<std::atomic<bool>, static_cast<std::size_t>(AudioRefusal::COUNT)> logged_{};
+};
+
+}  // namespace quillframe

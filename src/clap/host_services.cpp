@@ -1,0 +1,46 @@
+#include "clap/host_services.h"
+
+namespace quillframe {
+namespace {
+
+template <class Ext>
+const Ext* extension(const clap_host_t* host, const char* id) {
+  if (!host || !host->get_extension) return nullptr;
+  return static_cast<const Ext*>(host->get_extension(host, id));
+}
+
+}  // namespace
+
+HostServices HostServices::query(const clap_host_t* host) {
+  HostServices services;
+  services.host = host;
+  services.params = extension<clap_host_params_t>(host, CLAP_EXT_PARAMS);
+  services.gui = extension<clap_host_gui_t>(host, CLAP_EXT_GUI);
+  services.timer = extension<clap_host_timer_support_t>(host, CLAP_EXT_TIMER_SUPPORT);
+  services.thread_check = extension<clap_host_thread_check_t>(host, CLAP_EXT_THREAD_CHECK);
+  return services;
+}
+
+bool HostServices::on_main_thread() const {
+  if (!thread_check || !thread_check->is_main_thread) return true;
+  return thread_check->is_main_thread(host);
+}
+
+bool HostServices::on_audio_thread() const {
+  if (!thread_check || !thread_check->is_audio_thread) return true;
+  return thread_check->is_audio_thread(host);
+}
+
+void HostServices::rescan_values() const {
+  if (params && params->rescan) params->rescan(host, CLAP_PARAM_RESCAN_VALUES);
+}
+
+void HostServices::request_flush() const {
+  if (params && params->request_flush) params->request_flush(host);
+}
+
+bool HostServices::request_resize(std::uint32_t width, std::uint32_t height) const {
+  return gui && gui->request_resize && gui->request_resize(host, width, height);
+}
+
+}  // namespace quillframe

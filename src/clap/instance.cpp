@@ -1,0 +1,248 @@
+#include "clap/instance.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "base/diagnostic.h"
+#include "bridge/bridge.h"
+#include "bridge/engine.h"
+#include "clap/extensions.h"
+#include "model/param.h"
+
+namespace quillframe {
+namespace {
+
+// Editor messages that fit between two blocks; more resynchronise every value.
+constexpr std::size_t RING_CAPACITY = 1024;
+
+}  // namespace
+
+// The plug-in's own callbacks. Every one checks its pointer first and never lets an exception
+// out.
+struct InstanceTrampolines {
+  static bool init(const clap_plugin_t* plugin) noexcept {
+    auto* self = Instance::from(plugin);
+    if (!self) return false;
+    try {
+      return self->init();
+    } catch (const std::exception& error) {
+      self->reporter().refuse("init", error.what());
+      return false;
+    }
+  }
+
+  static void destroy(const clap_plugin_t* plugin) noexcept {
+    auto* self = Instance::from(plugin);
+    if (!self) return;
+    try {
+      self->deactivate();
+    } catch (...) {
+    }
+    delete self;
+  }
+
+  static bool activate(const clap_plugin_t* plugin, double sample_rate, std::uint32_t,
+                       std::uint32_t) noexcept {
+    auto* self = Instance::from(plugin);
+    if (!self || !self->main_call_ok("activate")) return false;
+    try {
+      return self->activate(sample_rate);
+    } catch (const std::exception& error) {
+      self->reporter().refuse("activate", error.what());
+      return false;
+    }
+  }
+
+  static void deactivate(const clap_plugin_t* plugin) noexcept {
+    auto* self = Instance::from(plugin);
+    if (!self || !self->main_call_ok("deactivate")) return;
+    if (!self->active()) {
+      self->reporter().refuse("deactivate", "the instance is not active");
+      return;
+    }
+    try {
+      self->deactivate();
+    } catch (...) {
+    }
+  }
+
+  // The audio-thread calls: refusals are fixed texts, logged once, with no allocation.
+  static Processor* audio_side(const clap_plugin_t* plugin) noexcept {
+    auto* self = Instance::from(plugin);
+    if (!self) return nullptr;
+    Processor* processor = self->processor();
+    if (!processor) self->reporter().refuse_audio(AudioRefusal::NotActive);
+    return processor;
+  }
+
+  static bool start_processing(const clap_plugin_t* plugin) noexcept {
+    if (!audio_side(plugin)) return false;
+    Instance::from(plugin)->shared()->processing.store(true, std::memory_order_relaxed);
+    return true;
+  }
+
+  static void stop_processing(const clap_plugin_t* plugin) noexcept {
+    if (!audio_side(plugin)) return;
+    Instance::from(plugin)->shared()->processing.store(false, std::memory_order_relaxed);
+  }
+
+  static void reset(const clap_plugin_t* plugin) noexcept {
+    if (auto* processor = audio_side(plugin)) processor->reset();
+  }
+
+  static clap_process_status process(const clap_plugin_t* plugin,
+                                     const clap_process_t* block) noexcept {
+    Processor* processor = audio_side(plugin);
+    if (!processor) return CLAP_PROCESS_ERROR;
+    auto& reporter = Instance::from(plugin)->reporter();
+    if (!block || !block->in_events || !block->out_events ||
+        (block->audio_inputs_count > 0 && !block->audio_inputs) ||
+        (block->audio_outputs_count > 0 && !block->audio_outputs)) {
+      reporter.refuse_audio(AudioRefusal::NullArgument);
+      return CLAP_PROCESS_ERROR;
+    }
+    return processor->process(*block, reporter);
+  }
+
+  static const void* get_extension(const clap_plugin_t* plugin, const char* id) noexcept {
+    auto* self = Instance::from(plugin);
+    if (!self || !id) return nullptr;
+    return self->extension(id);
+  }
+
+  static void on_main_thread(const clap_plugin_t*) noexcept {}
+};
+
+const clap_plugin_t* Instance::create(const ProductRecord& record, const clap_host_t* host,
+                                      const clap_plugin_descriptor_t* descriptor) {
+  auto* self = new Instance(record, host, descriptor);
+  return &self->plugin_;
+}
+
+Instance::Instance(const ProductRecord& record, const clap_host_t* host,
+                   const clap_plugin_descriptor_t* descriptor)
+    : record_(record), host_(host), reporter_(host, record.id) {
+  plugin_.desc = descriptor;
+  plugin_.plugin_data = this;
+  plugin_.init = InstanceTrampolines::init;
+  plugin_.destroy = InstanceTrampolines::destroy;
+  plugin_.activate = InstanceTrampolines::activate;
+  plugin_.deactivate = InstanceTrampolines::deactivate;
+  plugin_.start_processing = InstanceTrampolines::start_processing;
+  plugin_.stop_processing = InstanceTrampolines::stop_processing;
+  plugin_.reset = InstanceTrampolines::reset;
+  plugin_.process = InstanceTrampolines::process;
+  plugin_.get_extension = InstanceTrampolines::get_extension;
+  plugin_.on_main_thread = InstanceTrampolines::on_main_thread;
+}
+
+Instance::~Instance() = default;
+
+Instance* Instance::from(const clap_plugin_t* plugin) noexcept {
+  if (!plugin || !plugin->plugin_data) return nullptr;
+  auto* self = static_cast<Instance*>(plugin->plugin_data);
+  return &self->plugin_ == plugin ? self : nullptr;
+}
+
+bool Instance::main_call_ok(std::string_view call) {
+  if (!initialised()) {
+    reporter_.refuse(call, "the instance is not initialised");
+    return false;
+  }
+  if (!services_.on_main_thread()) {
+    reporter_.refuse(call, "must be called on the main thread");
+    return false;
+  }
+  return true;
+}
+
+bool Instance::init() {
+  if (initialised()) {
+    reporter_.refuse("init", "the instance is already initialised");
+    return false;
+  }
+  reporter_.connect();
+  services_ = HostServices::query(host_);
+
+  auto ids = ParamIds::make(record_.params);
+  if (!ids) {
+    write_diagnostic(record_.id, ids.error());
+    reporter_.refuse("init", "invalid parameter table (details on stderr)");
+    return false;
+  }
+  auto shared = std::make_unique<Shared>(std::move(ids.value()));
+
+  std::vector<float> defaults;
+  defaults.reserve(record_.params.size());
+  for (const auto& spec : record_.params) defaults.push_back(spec.default_value);
+  auto bridge = bridge_with_frame(defaults, RING_CAPACITY, 0);
+  auto ui_link = std::make_unique<UiLink>(std::move(bridge.ui));
+  EditorState editor = record_.editor(std::move(ui_link));
+  editor.set_product(record_.name, record_.version);
+
+  main_ = std::make_unique<MainThread>(MainThread{
+      .window = nullptr,
+      .link = Link(std::move(bridge.engine)),
+      .shared = *shared,
+      .editor = SharedCell<EditorState>::make(std::move(editor)),
+      .timer = std::nullopt,
+      .zoom = 1.0f,
+  });
+  shared_ = std::move(shared);
+  return true;
+}
+
+bool Instance::activate(double sample_rate) {
+  if (!main_->link) {
+    reporter_.refuse("activate", "activated twice");
+    return false;
+  }
+  if (!std::isfinite(sample_rate) || sample_rate <= 0 ||
+      !std::isfinite(static_cast<float>(sample_rate))) {
+    reporter_.refuse("activate", "the sample rate must be a finite number above zero");
+    return false;
+  }
+  auto engine = record_.make_engine(static_cast<float>(sample_rate));
+  processor_owner_ = std::make_unique<Processor>(std::move(engine), std::move(*main_->link),
+                                                 *shared_, record_.params);
+  main_->link.reset();
+  processor_.store(processor_owner_.get(), std::memory_order_release);
+  return true;
+}
+
+void Instance::deactivate() {
+  if (!processor_owner_) return;
+  processor_.store(nullptr, std::memory_order_release);
+  main_->link.emplace(std::move(*processor_owner_).take_link());
+  processor_owner_.reset();
+}
+
+std::optional<SharedCell<EditorState>::Borrow> Instance::borrow_editor() {
+  if (!main_) return std::nullopt;
+  return main_->editor.try_borrow();
+}
+
+void Instance::pump_editor() {
+  if (auto editor = borrow_editor()) (*editor)->pump();
+}
+
+void Instance::flush_if_editor_changed() {
+  bool changed = false;
+  if (auto editor = borrow_editor()) changed = (*editor)->take_changed();
+  // The host is called only after the editor is released: it may call straight back.
+  if (changed && !shared_->processing.load(std::memory_order_relaxed)) services_.request_flush();
+}
+
+const void* Instance::extension(const char* id) const {
+  if (std::strcmp(id, CLAP_EXT_PARAMS) == 0) return params_extension();
+  if (std::strcmp(id, CLAP_EXT_STATE) == 0) return state_extension();
+  if (std::strcmp(id, CLAP_EXT_GUI) == 0) return gui_extension();
+  if (std::strcmp(id, CLAP_EXT_TIMER_SUPPORT) == 0) return timer_extension();
+  if (std::strcmp(id, CLAP_EXT_AUDIO_PORTS) == 0) return audio_ports_extension();
+  if (std::strcmp(id, CLAP_EXT_NOTE_PORTS) == 0) return note_ports_extension();
+  if (std::strcmp(id, CLAP_EXT_LATENCY) == 0) return latency_extension();
+  return nullptr;
+}
+
+}  // namespace quillframe

@@ -1,0 +1,76 @@
+#pragma once
+// Instance: one plug-in instance behind the CLAP ABI. The C trampolines in the *_ext.cpp files
+// recover it from the plug-in pointer, check the thread and the state, and call a method here
+// with a safe failure value; no C++ exception crosses the ABI.
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "clap/clap_api.h"
+#include "clap/host_reporter.h"
+#include "clap/host_services.h"
+#include "clap/main_thread.h"
+#include "clap/processor.h"
+#include "clap/product.h"
+#include "clap/shared.h"
+
+namespace quillframe {
+
+class Instance {
+ public:
+  static const clap_plugin_t* create(const ProductRecord& record, const clap_host_t* host,
+                                     const clap_plugin_descriptor_t* descriptor);
+  // The instance behind a plug-in pointer, or null for a pointer that is not ours.
+  static Instance* from(const clap_plugin_t* plugin) noexcept;
+
+  Instance(const Instance&) = delete;
+  Instance& operator=(const Instance&) = delete;
+
+  const ProductRecord& record() const { return record_; }
+  HostReporter& reporter() { return reporter_; }
+  const HostServices& services() const { return services_; }
+
+  bool initialised() const { return main_ != nullptr; }
+  bool active() const { return processor_.load(std::memory_order_acquire) != nullptr; }
+  // The main-thread side, present once init succeeded.
+  MainThread* main() { return main_.get(); }
+  Shared* shared() { return shared_.get(); }
+  Processor* processor() { return processor_.load(std::memory_order_acquire); }
+
+  // Refuses a main-thread call that comes before init or from another thread; logs why.
+  bool main_call_ok(std::string_view call);
+
+  // Lifecycle.
+  bool init();
+  bool activate(double sample_rate);
+  void deactivate();
+
+  // The editor state when it is free at this moment.
+  std::optional<SharedCell<EditorState>::Borrow> borrow_editor();
+  // Lets the editor take in what the host sent; skipped while the editor is in use.
+  void pump_editor();
+  // Reads and clears the editor's changed flag; asks for a flush when edits wait and no audio runs.
+  void flush_if_editor_changed();
+
+  const void* extension(const char* id) const;
+
+ private:
+  Instance(const ProductRecord& record, const clap_host_t* host,
+           const clap_plugin_descriptor_t* descriptor);
+  ~Instance();
+  friend struct InstanceTrampolines;
+
+  clap_plugin_t plugin_{};
+  const ProductRecord& record_;
+  const clap_host_t* host_;
+  HostReporter reporter_;
+  HostServices services_;
+  std::unique_ptr<Shared> shared_;
+  std::unique_ptr<MainThread> main_;
+  std::unique_ptr<Processor> processor_owner_;
+  std::atomic<Processor*> processor_{nullptr};
+};
+
+}  // namespace quillframe

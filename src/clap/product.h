@@ -1,0 +1,38 @@
+#pragma once
+// What a product plugs into the CLAP adapter: its constant record. Everything else (the entry,
+// the factory, the extensions, threads and states) lives in the adapter.
+
+#include <concepts>
+#include <memory>
+#include <span>
+#include <string_view>
+
+namespace quillframe {
+
+class Engine;
+class EngineLink;
+class EditorState;
+struct ParamSpec;
+
+struct ProductRecord {
+  std::string_view id;  // the CLAP plug-in id; also prefixes diagnostic lines
+  std::string_view vendor;
+  std::string_view name;
+  std::string_view version;
+  std::string_view slug;  // lower-case product key
+  std::span<const std::string_view> features;
+  std::span<const ParamSpec> params;
+  // Builds the audio engine at activation, on the main thread.
+  std::unique_ptr<Engine> (*make_engine)(float sample_rate);
+  // The editor definition: builds the product's editor state over the editor end of the bridge.
+  EditorState (*editor)(std::unique_ptr<EngineLink> link);
+  std::string_view badge;  // "v{version} {build stamp}", drawn on the faceplate
+};
+
+// A product type: `P::record()` gives its constant record.
+template <class P>
+concept QuillframePlugin = requires {
+  { P::record() } -> std::same_as<const ProductRecord&>;
+};
+
+}  // namespace quillframe
