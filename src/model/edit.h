@@ -1,0 +1,39 @@
+#pragma once
+// Edit: a short-lived handle through which one source changes the model. A control gesture is
+// begin, any number of set or set_normalized, end; a click-like action is all three at once.
+// A parameter index outside the table stops the program.
+
+#include <cstdint>
+#include <span>
+
+#include "model/edit_source.h"
+
+namespace quillframe {
+
+class Model;
+
+class Edit {
+ public:
+  Edit(Model& model, EditSource source) : model_(model), source_(source) {}
+
+  EditSource source() const { return source_; }
+
+  // Opens a gesture unless one is open; the first opener keeps its start value and ownership.
+  void begin(std::uint32_t index);
+  // Sets a plain value, clamped and rounded as the spec does; an unchanged value logs nothing.
+  void set(std::uint32_t index, float value);
+  // Sets the value at a 0..1 position.
+  void set_normalized(std::uint32_t index, float position);
+  // Closes the gesture; a Ui gesture that changed the value becomes an undo change.
+  void end(std::uint32_t index);
+  // One gesture to the spec's default.
+  void reset(std::uint32_t index);
+  // Applies one plain value per parameter, in index order, as one undo step.
+  void group(std::span<const float> values);
+
+ private:
+  Model& model_;
+  EditSource source_;
+};
+
+}  // namespace quillframe
