@@ -1,0 +1,36 @@
+#pragma once
+// The per-sample work of the chain over a run of samples within one control period: the
+// kernel, the gain and mix ramps and the dry/wet mix. There is a portable set and an AVX2 set
+// with the same results bit for bit; the chain picks one when it is built.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "crusher/crush.h"
+
+namespace crusher {
+
+struct Run {
+  std::uint32_t first_time;  // t of the first sample: its position in the period plus one
+  float gain_start;          // the drive at t is gain_start + gain_step * t
+  float gain_step;
+  float mix_start;  // the wet share at t is mix_start + mix_step * t
+  float mix_step;
+  const float* scales = nullptr;   // per-sample drive from a detector instead of the gain ramp
+  const float* centres = nullptr;  // per-sample range centre, crushed around when present
+};
+
+struct PieceKernels {
+  // out = (1 - m) x + m w with w the crushed x, in place.
+  void (*one)(const Prepared& prepared, const Run& run, float* samples, std::size_t count);
+  // w is the crushed mid (left + right) / 2, mixed into both channels, in place.
+  void (*mono)(const Prepared& prepared, const Run& run, float* left, float* right, std::size_t count);
+};
+
+const PieceKernels& portable_kernels();
+// The AVX2 set, or null where it was not built.
+const PieceKernels* avx2_kernels();
+// The AVX2 set when this processor and system run it, else the portable one.
+const PieceKernels& best_kernels();
+
+}  // namespace crusher
