@@ -72,4 +72,10 @@ const clap_plugin_t* EntryCore::create_plugin(const clap_host_t* host,
   }
 }
 
+std::optional<SharedCell<EditorState>> editor_of(const clap_plugin_t* plugin) {
+  Instance* instance = Instance::from(plugin);
+  if (!instance || !instance->main()) return std::nullopt;
+  return instance->main()->editor;
+}
+
 }  // namespace quillframe

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 
+#include "base/shared_cell.h"
 #include "clap/clap_api.h"
 #include "clap/descriptor.h"
 #include "clap/product.h"
@@ -42,6 +44,12 @@ class EntryCore {
   Factory factory_{};
 };
 
+class EditorState;
+
+// The editor state of an initialised instance made by an adapter in this program (in-process
+// hosts and tests reach the editor through it); nothing for any other pointer.
+std::optional<SharedCell<EditorState>> editor_of(const clap_plugin_t* plugin);
+
 template <QuillframePlugin P>
 struct Clap {
   static inline EntryCore core{&P::record};
@@ -52,6 +60,10 @@ struct Clap {
       []() noexcept { core.deinit(); },
       [](const char* id) noexcept { return core.get_factory(id); },
   };
+
+  static std::optional<SharedCell<EditorState>> editor(const clap_plugin_t* plugin) {
+    return editor_of(plugin);
+  }
 };
 
 }  // namespace quillframe
