@@ -14,7 +14,7 @@ constexpr TextStyle NAME_STYLE{25, 3.2, palette::INK};
 constexpr TextStyle MAKER_STYLE{12.5, 0.9, palette::ACCENT};
 constexpr TextStyle SECTION_STYLE{8.5, 2.4, palette::INK_MUTED};
 constexpr TextStyle LABEL_STYLE{10.5, 1.5, palette::INK};
-constexpr TextStyle LEGEND_STYLE{8, 0.6, palette::INK_MUTED};
+constexpr TextStyle LEGEND_STYLE{9, 0.7, palette::INK_MUTED};
 
 constexpr Brushing PANEL_BRUSHING{40, 5.5, 0x0B5E7u};
 

@@ -11,8 +11,8 @@ namespace {
 
 constexpr double CENTRE = KNOB_SIZE / 2;
 constexpr double SKIRT_RADIUS = 26.5;
-constexpr double GROOVE_DEPTH = 1.4;
-constexpr double GROOVE_HALF_WIDTH_DEGREES = 2.6;
+constexpr double GROOVE_DEPTH = 0.8;
+constexpr double FLUTE_STEEPNESS = 9;  // the flutes' walls are steeper than the edge's outline shows
 constexpr double CAP_RADIUS = 19.5;
 constexpr double POINTER_INNER = 6.5;
 constexpr double POINTER_OUTER = 24.5;
@@ -26,11 +26,18 @@ struct Vec {
 Vec radial(double degrees) { return {std::sin(radians(degrees)), -std::cos(radians(degrees))}; }
 Vec clockwise(double degrees) { return {std::cos(radians(degrees)), std::sin(radians(degrees))}; }
 
-// How deep the skirt's edge is cut at an angle, 0..1: narrow rounded grooves between ridges.
-double groove(double degrees, double turn) {
-  const double c = std::cos(radians((degrees - turn) * KNOB_RIDGES));
-  const double threshold = std::cos(radians(GROOVE_HALF_WIDTH_DEGREES * KNOB_RIDGES));
-  return c <= threshold ? 0.0 : std::pow((c - threshold) / (1 - threshold), 0.8);
+// How deep the skirt's edge is cut at an angle, 0..1: rounded flutes, deepest every 15 degrees.
+double flute(double degrees, double turn) {
+  const double c = 0.5 + 0.5 * std::cos(radians((degrees - turn) * KNOB_RIDGES));
+  return c * c;
+}
+
+// The flute's slope: how fast the edge's radius changes per radian, divided by the radius.
+double flute_slope(double degrees, double turn) {
+  constexpr double STEP = 0.05;
+  const double r0 = SKIRT_RADIUS - GROOVE_DEPTH * flute(degrees - STEP, turn);
+  const double r1 = SKIRT_RADIUS - GROOVE_DEPTH * flute(degrees + STEP, turn);
+  return (r1 - r0) / radians(2 * STEP) / SKIRT_RADIUS;
 }
 
 void skirt_path(cairo_t* cr, double turn) {
@@ -38,7 +45,7 @@ void skirt_path(cairo_t* cr, double turn) {
   cairo_new_sub_path(cr);
   for (int i = 0; i < STEPS; ++i) {
     const double degrees = 360.0 * i / STEPS;
-    const double r = SKIRT_RADIUS - GROOVE_DEPTH * groove(degrees, turn);
+    const double r = SKIRT_RADIUS - GROOVE_DEPTH * flute(degrees, turn);
     const Vec u = radial(degrees);
     cairo_line_to(cr, CENTRE + r * u.x, CENTRE + r * u.y);
   }
@@ -54,15 +61,6 @@ void wedge(cairo_t* cr, double from_degrees, double to_degrees, double inner, do
   cairo_close_path(cr);
 }
 
-// Light and shade on a surface with normal n: white where it faces the light, black where not.
-void shade(cairo_t* cr, double facing_light, double light_alpha, double dark_alpha) {
-  if (facing_light >= 0) {
-    cairo_set_source_rgba(cr, 1, 1, 1, facing_light * light_alpha);
-  } else {
-    cairo_set_source_rgba(cr, 0, 0, 0, -facing_light * dark_alpha);
-  }
-}
-
 void paint_skirt(cairo_t* cr, double turn) {
   const auto outline = [turn](cairo_t* c) { skirt_path(c, turn); };
   soft_shadow(cr, outline, 1.6, 2.4, 2.0, palette::SHADOW.with_alpha(0.8));
@@ -73,19 +71,30 @@ void paint_skirt(cairo_t* cr, double turn) {
   cairo_save(cr);
   outline(cr);
   cairo_clip(cr);
-  // Each groove has two walls; the one turned towards the light catches it.
-  for (int k = 0; k < KNOB_RIDGES; ++k) {
-    const double at = turn + 360.0 * k / KNOB_RIDGES;
-    const Vec u = radial(at), t = clockwise(at);
-    const double leading = facing(0.4 * u.x + t.x, 0.4 * u.y + t.y);
-    const double trailing = facing(0.4 * u.x - t.x, 0.4 * u.y - t.y);
-    wedge(cr, at - GROOVE_HALF_WIDTH_DEGREES, at, CAP_RADIUS, SKIRT_RADIUS + 1);
-    shade(cr, leading, 0.45, 0.6);
-    cairo_fill(cr);
-    wedge(cr, at, at + GROOVE_HALF_WIDTH_DEGREES, CAP_RADIUS, SKIRT_RADIUS + 1);
-    shade(cr, trailing, 0.45, 0.6);
+  // The flutes: each thin strip is lit by how far its wall turns towards or away from the light.
+  constexpr int STRIPS = KNOB_RIDGES * 16;
+  for (int i = 0; i < STRIPS; ++i) {
+    const double from = 360.0 * i / STRIPS, to = 360.0 * (i + 1) / STRIPS, mid = (from + to) / 2;
+    const Vec u = radial(mid), t = clockwise(mid);
+    const double slope = flute_slope(mid, turn) * FLUTE_STEEPNESS;
+    const double turned = facing(u.x - slope * t.x, u.y - slope * t.y) - facing(u.x, u.y);
+    wedge(cr, from - 0.1, to + 0.1, CAP_RADIUS, SKIRT_RADIUS + 1);
+    if (turned >= 0) {
+      cairo_set_source_rgba(cr, 1, 1, 1, std::min(1.0, turned) * 0.32);
+    } else {
+      cairo_set_source_rgba(cr, 0, 0, 0, std::min(1.0, -turned) * 0.55);
+    }
     cairo_fill(cr);
   }
+  // The grip's upper edge rounds over towards the cap.
+  cairo_pattern_t* lip = cairo_pattern_create_radial(CENTRE, CENTRE, CAP_RADIUS, CENTRE, CENTRE, SKIRT_RADIUS);
+  cairo_pattern_add_color_stop_rgba(lip, 0, 0, 0, 0, 0.35);
+  cairo_pattern_add_color_stop_rgba(lip, 0.35, 0, 0, 0, 0);
+  cairo_pattern_add_color_stop_rgba(lip, 0.8, 0, 0, 0, 0);
+  cairo_pattern_add_color_stop_rgba(lip, 1, 0, 0, 0, 0.3);
+  cairo_set_source(cr, lip);
+  cairo_pattern_destroy(lip);
+  cairo_paint(cr);
   cairo_restore(cr);
 
   // The rim: a thin bright edge towards the light.

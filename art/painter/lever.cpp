@@ -13,10 +13,10 @@ constexpr double WASHER_RADIUS = 12.5;
 constexpr double NUT_RADIUS = 9.6;      // across the corners
 constexpr double NUT_FACE_RADIUS = 7.4;
 constexpr double BUSHING_RADIUS = 4.6;
-constexpr double LEVER_REACH = 14.5;    // from the pivot to the centre of the ball
-constexpr double BASE_HALF_WIDTH = 2.5;
-constexpr double TIP_HALF_WIDTH = 1.7;
-constexpr double BALL_RADIUS = 3.4;
+constexpr double LEVER_REACH = 15.5;    // from the pivot to the centre of the ball
+constexpr double BASE_HALF_WIDTH = 2.7;
+constexpr double TIP_HALF_WIDTH = 1.9;
+constexpr double BALL_RADIUS = 3.6;
 
 double radians(double degrees) { return degrees * std::numbers::pi / 180; }
 
@@ -107,8 +107,8 @@ void paint_thrown(cairo_t* cr, double direction) {
   };
   const auto ball = [=](cairo_t* c) { circle(c, CENTRE, tip, BALL_RADIUS); };
   // The lever stands off the panel: the farther from the pivot, the longer its shadow.
-  soft_shadow(cr, bar, 1.6, 2.2, 1.2, palette::SHADOW.with_alpha(0.55));
-  soft_shadow(cr, ball, 2.6, 3.4, 1.4, palette::SHADOW.with_alpha(0.6));
+  soft_shadow(cr, bar, 1.2, 1.8, 1.2, palette::SHADOW.with_alpha(0.55));
+  soft_shadow(cr, ball, 1.7, 2.5, 1.3, palette::SHADOW.with_alpha(0.6));
   circle(cr, CENTRE, CENTRE, BASE_HALF_WIDTH);
   set_bar(cr, CENTRE - BASE_HALF_WIDTH, CENTRE + BASE_HALF_WIDTH);
   cairo_fill(cr);

@@ -34,7 +34,7 @@ constexpr Colour PANEL_EDGE_DARK = rgb(10, 10, 12);
 
 // Silkscreen.
 constexpr Colour INK = rgb(226, 222, 211);
-constexpr Colour INK_MUTED = rgb(150, 148, 141);
+constexpr Colour INK_MUTED = rgb(170, 167, 158);
 constexpr Colour INK_FAINT = rgb(96, 96, 100);
 constexpr Colour ACCENT = rgb(236, 152, 58);
 
