@@ -59,6 +59,7 @@ inline constexpr double SECTION_BASELINE = 24;
 inline constexpr std::array SECTIONS{
     Section{"DRIVE", 212, 488},
     Section{"CRUSH", 514, 786},
+    Section{"CURVE", 827, 989},
     Section{"OUTPUT", 1010, 1232},
 };
 
