@@ -120,12 +120,13 @@ void paint_thrown(cairo_t* cr, double direction) {
   cairo_fill(cr);
 }
 
-// The bat straight out towards the player: only its ball shows, high above the nut.
+// The bat straight out towards the player: its ball, nearer and so larger, hides the bar.
 void paint_centred(cairo_t* cr) {
-  const auto ball = [](cairo_t* c) { circle(c, CENTRE, CENTRE, BALL_RADIUS + 0.5); };
-  soft_shadow(cr, ball, 3.4, 4.6, 1.8, palette::SHADOW.with_alpha(0.6));
+  constexpr double NEAR_BALL_RADIUS = BALL_RADIUS + 0.9;
+  const auto ball = [](cairo_t* c) { circle(c, CENTRE, CENTRE, NEAR_BALL_RADIUS); };
+  soft_shadow(cr, ball, 2.6, 3.9, 1.8, palette::SHADOW.with_alpha(0.6));
   ball(cr);
-  set_ball(cr, CENTRE, CENTRE, BALL_RADIUS + 0.5);
+  set_ball(cr, CENTRE, CENTRE, NEAR_BALL_RADIUS);
   cairo_fill(cr);
 }
 
