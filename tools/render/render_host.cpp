@@ -47,8 +47,8 @@ RenderHost& RenderHost::of(const clap_host_t* host) {
 void RenderHost::log(const clap_host_t* host, LogSeverity severity, const char* message) {
   if (!host || !host->host_data) return;
   if (severity <= LOG_INFO && !of(host).verbose_) return;
-  const std::string line = std::string("quenbury-render: plug-in ") + severity_label(severity) +
-                           ": " + (message ? message : "") + "\n";
+  const std::string line = std::string("quenbury-render: plug-in (") + severity_label(severity) +
+                           "): " + (message ? message : "") + "\n";
   std::fputs(line.c_str(), stderr);
 }
 
