@@ -13,12 +13,11 @@ namespace {
 const clap_abi::HostLog HOST_LOG = {
     [](const clap_host_t* host, clap_abi::LogSeverity severity, const char* message) {
       auto* self = static_cast<TestHost*>(host->host_data);
-      LogLine line{severity, message ? message : "(null)"};
       {
         CountingPause host_bookkeeping;
-        self->log.push_back(line);
+        self->log.push_back(LogLine{severity, message ? message : "(null)"});
       }
-      if (self->on_log) self->on_log(line);
+      if (self->on_log) self->on_log(self->log.back());
     },
 };
 

@@ -1,0 +1,129 @@
+// The audio thread never allocates, frees or locks: not in process, flush, start, stop or reset,
+// not on the first block, and not when it refuses a call.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "clap_host/audio_counting.h"
+#include "clap_host/audio_thread.h"
+#include "fixture.h"
+
+namespace quillframe::test {
+namespace {
+
+std::string describe(const AudioCounts& counts) {
+  return std::to_string(counts.allocations) + " allocations, " + std::to_string(counts.frees) + " frees, " +
+         std::to_string(counts.locks) + " locks";
+}
+
+// Runs a job on the audio thread with counting armed around it.
+AudioCounts on_audio_thread(AudioThread& audio, const std::function<void()>& job) {
+  AudioCounts counts;
+  audio.run([&] { counts = count_during(job); });
+  return counts;
+}
+
+TEST(Realtime, TheCountersSeeAnAllocationOnTheAudioThread) {
+  AudioThread audio;
+  void* volatile kept = nullptr;
+  const AudioCounts counts = on_audio_thread(audio, [&] { kept = ::operator new(16); });
+  ::operator delete(kept);
+  EXPECT_EQ(counts.allocations, 1u);
+  EXPECT_TRUE(counting_hooks_live());
+}
+
+TEST(Realtime, TheAudioCallsNeitherAllocateNorLock) {
+  Session s;
+  ASSERT_TRUE(s->activate());
+  AudioThread audio;
+  const clap_plugin_t* p = s->clap();
+  const clap_plugin_params_t* params = s->params();
+
+  AudioBlock stereo = AudioBlock::stereo(512);
+  stereo.fill_inputs([](std::uint32_t c, std::uint32_t f) { return test_signal(c, f); });
+  AudioBlock mono = AudioBlock::mono(100);
+  AudioBlock empty = AudioBlock::stereo(0);
+  InputEvents events;
+  events.value(4, 6.0, 3).value(7, 50.0, 100).value(11, 1.0, 200).value(1, 1e9, 300).note_on(60, 310);
+  events.value(4, std::nan(""), 320).undersized_value(7, 0.0, 330, 8).null_event().value(8, 0.0, 900);
+  OutputEvents out;
+  OutputEvents refusing(false);
+  const clap_process_t first = stereo.process(events.clap(), out.clap());
+  const clap_process_t second = mono.process(events.clap(), refusing.clap());
+  const clap_process_t third = empty.process(events.clap(), out.clap());
+  bool ok = true;
+
+  const AudioCounts counts = on_audio_thread(audio, [&] {
+    ok = p->start_processing(p) && ok;
+    for (int i = 0; i < 8; ++i) {
+      ok = p->process(p, &first) == CLAP_PROCESS_CONTINUE_IF_NOT_QUIET && ok;
+      ok = p->process(p, &second) == CLAP_PROCESS_CONTINUE_IF_NOT_QUIET && ok;
+      ok = p->process(p, &third) == CLAP_PROCESS_CONTINUE_IF_NOT_QUIET && ok;
+    }
+    p->stop_processing(p);
+    params->flush(p, events.clap(), out.clap());
+    p->reset(p);
+    ok = p->start_processing(p) && ok;
+    ok = p->process(p, &first) == CLAP_PROCESS_CONTINUE_IF_NOT_QUIET && ok;
+    p->stop_processing(p);
+  });
+  EXPECT_TRUE(ok) << s.host.log_text();
+  EXPECT_TRUE(counts.clean()) << describe(counts);
+  EXPECT_EQ(s->value(8), 0.0) << "the events did arrive";
+}
+
+TEST(Realtime, RefusalsNeitherAllocateNorLock) {
+  Session s;
+  AudioThread audio;
+  const clap_plugin_t* p = s->clap();
+  AudioBlock stereo = AudioBlock::stereo(64);
+  AudioBlock wide(64, PortShape{2, Width::F64}, PortShape{2, Width::F64});
+  AudioBlock mismatched(64, PortShape{2, Width::F64}, PortShape{2, Width::F32});
+  AudioBlock pointerless = AudioBlock::stereo(64);
+  pointerless.null_channel_arrays(Side::OUTPUT);
+  InputEvents events;
+  events.value(4, 6.0, 3);
+  OutputEvents out;
+  const clap_process_t normal = stereo.process(events.clap(), out.clap());
+  const clap_process_t wide_call = wide.process(events.clap(), out.clap());
+  const clap_process_t mismatched_call = mismatched.process(events.clap(), out.clap());
+  const clap_process_t pointerless_call = pointerless.process(events.clap(), out.clap());
+  clap_process_t no_events = normal;
+  no_events.in_events = nullptr;
+  bool refused = true;
+
+  // Inactive: every audio call is refused.
+  AudioCounts counts = on_audio_thread(audio, [&] {
+    for (int i = 0; i < 2; ++i) {
+      refused = !p->start_processing(p) && refused;
+      refused = p->process(p, &normal) == CLAP_PROCESS_ERROR && refused;
+      p->reset(p);
+      p->stop_processing(p);
+    }
+  });
+  EXPECT_TRUE(refused);
+  EXPECT_TRUE(counts.clean()) << "inactive: " << describe(counts);
+
+  ASSERT_TRUE(s->activate());
+  counts = on_audio_thread(audio, [&] {
+    refused = p->start_processing(p) && refused;
+    for (int i = 0; i < 2; ++i) {
+      refused = p->process(p, &wide_call) == CLAP_PROCESS_ERROR && refused;
+      refused = p->process(p, &mismatched_call) == CLAP_PROCESS_ERROR && refused;
+      refused = p->process(p, &pointerless_call) == CLAP_PROCESS_ERROR && refused;
+      refused = p->process(p, nullptr) == CLAP_PROCESS_ERROR && refused;
+      refused = p->process(nullptr, &normal) == CLAP_PROCESS_ERROR && refused;
+      refused = p->process(p, &no_events) == CLAP_PROCESS_ERROR && refused;
+    }
+    p->stop_processing(p);
+  });
+  EXPECT_TRUE(refused) << s.host.log_text();
+  EXPECT_TRUE(counts.clean()) << "refused blocks: " << describe(counts);
+  EXPECT_TRUE(s.host.logged("expected f32 audio")) << s.host.log_text();
+}
+
+}  // namespace
+}  // namespace quillframe::test
