@@ -9,6 +9,7 @@ namespace {
 
 constexpr std::array<const char*, static_cast<std::size_t>(AudioRefusal::COUNT)> AUDIO_TEXTS = {
     "process refused: the instance is not active",
+    "audio-thread call refused: not on the audio thread",
     "audio-thread call refused: a required pointer is null",
     "process refused: expected f32 audio",
     "process refused: invalid channel buffer",

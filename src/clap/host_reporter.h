@@ -14,6 +14,7 @@ namespace quillframe {
 
 enum class AudioRefusal : std::size_t {
   NotActive,
+  WrongThread,
   NullArgument,
   ExpectedF32,
   InvalidChannelBuffer,

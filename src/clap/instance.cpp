@@ -72,7 +72,14 @@ struct InstanceTrampolines {
     auto* self = Instance::from(plugin);
     if (!self) return nullptr;
     Processor* processor = self->processor();
-    if (!processor) self->reporter().refuse_audio(AudioRefusal::NotActive);
+    if (!processor) {
+      self->reporter().refuse_audio(AudioRefusal::NotActive);
+      return nullptr;
+    }
+    if (!self->services().on_audio_thread()) {
+      self->reporter().refuse_audio(AudioRefusal::WrongThread);
+      return nullptr;
+    }
     return processor;
   }
 
