@@ -5,7 +5,10 @@
 function(expect_stamp source expected)
   set(header ${WORK_DIR}/stamp.h)
   file(REMOVE ${header})
-  execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${source} -DOUTPUT=${header} -P ${STAMP_SCRIPT}
+  # The scratch folder may sit inside another checkout (a build dir in the repo): git must not
+  # look above it.
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env GIT_CEILING_DIRECTORIES=${WORK_DIR}
+                          ${CMAKE_COMMAND} -DSOURCE_DIR=${source} -DOUTPUT=${header} -P ${STAMP_SCRIPT}
                   RESULT_VARIABLE result)
   file(READ ${header} content)
   if(NOT result EQUAL 0 OR NOT content MATCHES "BUILD_STAMP = \"${expected}\";")
