@@ -97,6 +97,20 @@ TEST_F(QuenburyEndToEnd, SettingsReachTheSound) {
   EXPECT_NE(crushed({}).samples, crushed({"Gamma=3.00"}).samples);
 }
 
+TEST_F(QuenburyEndToEnd, TheBlockSizeDoesNotChangeTheSound) {
+  const std::vector<std::string> settings = {"--set", "Auto Gain=On", "--set", "Decay=20 ms"};
+  auto with_block = [&](const char* block) {
+    std::vector<std::string> args = settings;
+    args.insert(args.end(), {"--block", block});
+    const std::string out = scratch_.path(std::string("block-") + block + ".wav");
+    EXPECT_EQ(crush(args, float_demo_, out).exit_code, 0) << block;
+    return read_audio(out).samples;
+  };
+  const auto reference = with_block("512");
+  EXPECT_EQ(with_block("7"), reference);
+  EXPECT_EQ(with_block("65536"), reference);
+}
+
 TEST_F(QuenburyEndToEnd, StateCarriesTheSettings) {
   const std::string state = scratch_.path("six.state");
   const ToolRun saved = run_tool(RENDER_TOOL, {"--plugin", QUENBURY_PLUGIN, "--set",
