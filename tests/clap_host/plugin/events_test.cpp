@@ -146,9 +146,10 @@ TEST(Events, UndersizedAndNullEventsAreSkipped) {
   in.undersized_value(7, 0.0, 0, sizeof(clap_event_param_value_t) - 1);
   in.undersized_value(1, 20.0, 0, 0);
   in.null_event();
-  in.value(9, 300.0, 30);  // a good event after the broken ones still counts
+  in.value(4, 2.0, 30);  // a good event after the broken ones still counts
   const Played played = play_list(in);
-  EXPECT_TRUE(same_sound(played, play_fresh({{64, {{9, 300.0, 30}}}})));
+  EXPECT_TRUE(same_sound(played, play_fresh({{64, {{4, 2.0, 30}}}})));
+  EXPECT_FALSE(same_sound(played, untouched()));
 }
 
 TEST(Events, OutOfOrderEventsNeverGoBackInTime) {

@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "clap_host/audio_thread.h"
 #include "clap_host/memory_streams.h"
 #include "fixture.h"
 
@@ -251,6 +252,34 @@ TEST(Instance, ProcessRefusesNullEventLists) {
   call = block.process(in.clap(), nullptr);
   EXPECT_EQ(s->clap()->process(s->clap(), &call), CLAP_PROCESS_ERROR);
   EXPECT_TRUE(block.guards_intact());
+}
+
+TEST(Instance, ChecksTheThreadWhenTheHostCanTell) {
+  HostOptions options;
+  options.thread_check = true;
+  Session s(options);
+  AudioThread audio;
+  s.host.set_audio_thread(audio.id());
+  ASSERT_TRUE(s->activate());
+
+  std::optional<double> from_audio_thread = 0.0;
+  bool activated_from_audio_thread = true;
+  audio.run([&] {
+    from_audio_thread = s->value(1);
+    activated_from_audio_thread = s->activate();
+  });
+  EXPECT_FALSE(from_audio_thread) << "get_value belongs to the main thread";
+  EXPECT_FALSE(activated_from_audio_thread);
+
+  clap_process_status status = CLAP_PROCESS_ERROR;
+  bool started = false;
+  audio.run([&] {
+    started = s->start_processing();
+    status = play(*s, {{32, {{4, 9.0, 0}}}}).statuses[0];
+  });
+  EXPECT_TRUE(started);
+  EXPECT_EQ(status, CLAP_PROCESS_CONTINUE_IF_NOT_QUIET);
+  EXPECT_EQ(s->value(4), 9.0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // mixed widths, null channel pointers and overlapping buffers.
 
 #include <gtest/gtest.h>
+#include <xmmintrin.h>
 
 #include <cmath>
 #include <cstring>
@@ -287,6 +288,62 @@ TEST(Process, ResetStartsOverLikeAFreshActivation) {
   const Played after = play(*s, {{128, {}}});
   EXPECT_TRUE(same_bits(after.channels[0], expected.channels[0]));
   EXPECT_TRUE(same_bits(after.channels[1], expected.channels[1]));
+}
+
+TEST(Process, BlockSizesDoNotChangeTheSound) {
+  Session whole_session;
+  whole_session.start();
+  const Played whole = play(*whole_session, {{96, {{4, 12.0, 0}}}});
+  std::vector<BlockPlan> singles(96, BlockPlan{1, {}});
+  singles[0].events = {{4, 12.0, 0}};
+  const std::vector<std::vector<BlockPlan>> splits = {
+      singles,
+      {{10, {{4, 12.0, 0}}}, {54, {}}, {32, {}}},
+      {{31, {{4, 12.0, 0}}}, {2, {}}, {0, {}}, {63, {}}},
+  };
+  for (const auto& split : splits) {
+    Session s;
+    s.start();
+    const Played played = play(*s, split);
+    EXPECT_TRUE(same_bits(played.channels[0], whole.channels[0])) << split.size() << " blocks";
+    EXPECT_TRUE(same_bits(played.channels[1], whole.channels[1])) << split.size() << " blocks";
+  }
+}
+
+TEST(Process, NoMixGivesTheInputBitForBit) {
+  // Loaded before activation, so the engine starts at mix 0 without a ramp.
+  Session s;
+  ASSERT_TRUE(s->load(state_blob({3, {{7, 0.0f}, {4, 1.0f}, {1, 20.0f}}})));
+  s.start();
+  const Played played = play(*s, {{200, {}}});
+  for (std::uint32_t c = 0; c < 2; ++c)
+    for (std::uint32_t f = 0; f < 200; ++f)
+      ASSERT_TRUE(same_bits(played.channels[c][f], test_signal(c, f))) << "channel " << c << " frame " << f;
+}
+
+TEST(Process, DenormalsAreFlushedAndTheHostsFloatingPointModeIsRestored) {
+  constexpr unsigned FTZ_DAZ = 0x8040;
+  const unsigned saved = _mm_getcsr();
+  for (unsigned host_mode : {saved & ~FTZ_DAZ, saved | FTZ_DAZ}) {
+    Session s;
+    s.start();
+    _mm_setcsr(host_mode);
+    AudioBlock block = AudioBlock::stereo(64);
+    block.fill_inputs([](std::uint32_t, std::uint32_t f) { return f % 2 ? 1e-40f : -3e-39f; });
+    InputEvents in;
+    OutputEvents out;
+    EXPECT_EQ(s->process(block, in, out), CLAP_PROCESS_CONTINUE_IF_NOT_QUIET);
+    const unsigned after_block = _mm_getcsr();
+    for (std::uint32_t c = 0; c < 2; ++c)
+      for (float sample : block.output(c)) ASSERT_EQ(std::fpclassify(sample), FP_ZERO) << sample;
+
+    AudioBlock wide(64, PortShape{2, Width::F64}, PortShape{2, Width::F64});
+    EXPECT_EQ(s->process(wide, in, out), CLAP_PROCESS_ERROR);
+    const unsigned after_refusal = _mm_getcsr();
+    _mm_setcsr(saved);
+    EXPECT_EQ(after_block, host_mode);
+    EXPECT_EQ(after_refusal, host_mode);
+  }
 }
 
 }  // namespace

@@ -35,10 +35,17 @@ TEST(Realtime, TheCountersSeeAnAllocationOnTheAudioThread) {
   EXPECT_TRUE(counting_hooks_live());
 }
 
+HostOptions checking_threads() {
+  HostOptions options;
+  options.thread_check = true;
+  return options;
+}
+
 TEST(Realtime, TheAudioCallsNeitherAllocateNorLock) {
-  Session s;
-  ASSERT_TRUE(s->activate());
+  Session s(checking_threads());
   AudioThread audio;
+  s.host.set_audio_thread(audio.id());
+  ASSERT_TRUE(s->activate());
   const clap_plugin_t* p = s->clap();
   const clap_plugin_params_t* params = s->params();
 
@@ -76,8 +83,9 @@ TEST(Realtime, TheAudioCallsNeitherAllocateNorLock) {
 }
 
 TEST(Realtime, RefusalsNeitherAllocateNorLock) {
-  Session s;
+  Session s(checking_threads());
   AudioThread audio;
+  s.host.set_audio_thread(audio.id());
   const clap_plugin_t* p = s->clap();
   AudioBlock stereo = AudioBlock::stereo(64);
   AudioBlock wide(64, PortShape{2, Width::F64}, PortShape{2, Width::F64});

@@ -319,6 +319,26 @@ TEST(State, ShortReadsContinueAndFailedReadsChangeNothing) {
   }
 }
 
+TEST(State, AStreamThatClaimsMoreThanItWasGivenFails) {
+  constexpr std::int64_t TOO_MANY = std::int64_t{1} << 40;
+  {
+    Session s;
+    MemoryOutStream stream;
+    stream.fault = StreamFault{0, TOO_MANY};
+    EXPECT_FALSE(s->state()->save(s->clap(), stream.clap()));
+    EXPECT_EQ(stream.calls, 1u);
+  }
+  {
+    Session s;
+    const std::vector<std::uint8_t> before = saved(s);
+    MemoryInStream stream(state_blob(busy_state()));
+    stream.fault = StreamFault{0, TOO_MANY};
+    EXPECT_FALSE(s->state()->load(s->clap(), stream.clap()));
+    EXPECT_EQ(stream.calls, 1u);
+    EXPECT_EQ(saved(s), before);
+  }
+}
+
 // Waits for the editor's preset session, which keeps the preset's name.
 TEST(State, DISABLED_LongUiTextsAreCutAtACharacterBoundary) {
   // 65534 ASCII bytes and the first two bytes of a euro sign: read leniently, the broken sign
