@@ -12,12 +12,22 @@
 namespace quillframe::test {
 namespace {
 
-// The preset folder lives under HOME: give the plug-in an empty one of its own.
-const bool HOME_SET = [] {
-  char pattern[] = "/tmp/quenbury-clap-home-XXXXXX";
-  if (const char* dir = mkdtemp(pattern)) setenv("HOME", dir, 1);
-  return true;
-}();
+// The preset folder lives under HOME: give the plug-in an empty one of its own for the run.
+struct TemporaryHome {
+  TemporaryHome() {
+    char pattern[] = "/tmp/quenbury-clap-home-XXXXXX";
+    if (const char* made = mkdtemp(pattern)) {
+      dir = made;
+      setenv("HOME", made, 1);
+    }
+  }
+  ~TemporaryHome() {
+    std::error_code ignored;
+    if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
+  }
+  std::string dir;
+};
+const TemporaryHome HOME;
 
 void put_u16(std::vector<std::uint8_t>& out, std::uint16_t v) {
   out.push_back(static_cast<std::uint8_t>(v));
