@@ -21,6 +21,11 @@ float decay_coefficient(float sample_rate, float seconds) {
   return std::pow(0.1f, 1.0f / nan_max(sample_rate * seconds, 1.0f));
 }
 
+bool same_kernel_settings(const Settings& a, const Settings& b) {
+  return a.exponent == b.exponent && a.bit_depth == b.bit_depth && a.smoothing == b.smoothing &&
+         a.symmetric == b.symmetric;
+}
+
 }  // namespace
 
 Chain::Chain(float sample_rate, Simd simd)
@@ -46,10 +51,19 @@ void Chain::tick() {
   gamma_.current = gamma_.step();
   bit_depth_.current = bit_depth_.step();
   smoothing_.current = smoothing_.step();
-  prepared_ = Prepared::make({.exponent = exponent_from_knob(gamma_.current),
-                              .bit_depth = bit_depth_.current,
-                              .smoothing = smoothing_.current,
-                              .symmetric = symmetric_});
+  // Both are pure functions of their inputs, so settled quantities reuse the last results.
+  if (!(gamma_.current == exponent_knob_)) {
+    exponent_ = exponent_from_knob(gamma_.current);
+    exponent_knob_ = gamma_.current;
+  }
+  const Settings settings{.exponent = exponent_,
+                          .bit_depth = bit_depth_.current,
+                          .smoothing = smoothing_.current,
+                          .symmetric = symmetric_};
+  if (!same_kernel_settings(settings, prepared_from_)) {
+    prepared_ = Prepared::make(settings);
+    prepared_from_ = settings;
+  }
   const float mix = mix_.step();
   const float gain = gain_.step();
   gain_ramp_ = {gain_.current, (gain - gain_.current) / PERIOD};

@@ -88,6 +88,11 @@ class Chain {
   float decay_target_ = 0.115f;
   float decay_applied_ = 0.115f;
   Prepared prepared_;
+  // What prepared_ was last made from (the defaults' record at first), and the gamma knob
+  // value whose exponent was last computed.
+  Settings prepared_from_;
+  float exponent_knob_ = 0.0f;
+  float exponent_ = 1.0f;
   StereoMode stereo_ = StereoMode::Linked;
   bool auto_gain_ = false;
   bool symmetric_ = false;

@@ -10,17 +10,17 @@ namespace crusher {
 // max(a, c) and min(a, c) for a constant c that is a number: a not-a-number a gives c, and
 // equal operands give a, as nan_max and nan_min do.
 template <class V>
-V at_least(V a, float c) {
+CRUSHER_LANE V at_least(V a, float c) {
   return select(a >= V(c), a, V(c));
 }
 template <class V>
-V at_most(V a, float c) {
+CRUSHER_LANE V at_most(V a, float c) {
   return select(a <= V(c), a, V(c));
 }
 
 // The staircase Q_M(w) for w in 0..1 with M = count levels, shaped by the hardness k.
 template <class V>
-V staircase(V w, float count, float hardness) {
+CRUSHER_LANE V staircase(V w, float count, float hardness) {
   const V t = w * V(count);
   const V n = floor_of(t);
   const V r = t - n;
@@ -37,7 +37,7 @@ V staircase(V w, float count, float hardness) {
 
 // The two neighbouring depths blended by the fraction.
 template <class V>
-V blended_staircase(const Prepared& p, V w) {
+CRUSHER_LANE V blended_staircase(const Prepared& p, V w) {
   const V low = staircase(w, p.low_count, p.hardness);
   if (p.fraction == 0.0f) return low;
   const V high = staircase(w, p.high_count, p.hardness);
@@ -45,7 +45,7 @@ V blended_staircase(const Prepared& p, V w) {
 }
 
 template <class V>
-V crush_lanes(const Prepared& p, V x, V scale) {
+CRUSHER_LANE V crush_lanes(const Prepared& p, V x, V scale) {
   const auto positive = x > V(0.0f);
   const auto negative = x < V(0.0f);
   const V sign = select(positive, V(1.0f), V(-1.0f));
@@ -56,7 +56,8 @@ V crush_lanes(const Prepared& p, V x, V scale) {
   if (p.symmetric) {
     y = blended_staircase(p, v);
   } else {
-    const V w = (V(1.0f) + sign * v) / V(2.0f);
+    // Halving is exact, so a product with 0.5 is the division by 2.
+    const V w = (V(1.0f) + sign * v) * V(0.5f);
     y = blended_staircase(p, w);
     // Near zero the quantisation fades out, so that quiet signals do not jump across zero.
     const V t = v / V(0.05f);

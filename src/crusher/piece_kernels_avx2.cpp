@@ -1,5 +1,5 @@
-// The AVX2 piece kernels: the lane-generic formulas instantiated for eight floats (and four
-// doubles inside the power function). This file alone is compiled for AVX2; everything it
+// The AVX2 piece kernels: the lane-generic formulas instantiated for sixteen floats, as two
+// vectors of eight (and vectors of four doubles inside the power function). This file alone is compiled for AVX2; everything it
 // instantiates sits in an anonymous namespace, so no AVX2 code can stand in for a portable
 // function at link time.
 
@@ -26,18 +26,18 @@ struct Float8 {
   explicit Float8(__m256 x) : v(x) {}
 };
 
-inline Float8 operator+(Float8 a, Float8 b) { return Float8(_mm256_add_ps(a.v, b.v)); }
-inline Float8 operator-(Float8 a, Float8 b) { return Float8(_mm256_sub_ps(a.v, b.v)); }
-inline Float8 operator*(Float8 a, Float8 b) { return Float8(_mm256_mul_ps(a.v, b.v)); }
-inline Float8 operator/(Float8 a, Float8 b) { return Float8(_mm256_div_ps(a.v, b.v)); }
-inline Mask8 operator<(Float8 a, Float8 b) { return {_mm256_cmp_ps(a.v, b.v, _CMP_LT_OQ)}; }
-inline Mask8 operator<=(Float8 a, Float8 b) { return {_mm256_cmp_ps(a.v, b.v, _CMP_LE_OQ)}; }
-inline Mask8 operator>(Float8 a, Float8 b) { return {_mm256_cmp_ps(a.v, b.v, _CMP_GT_OQ)}; }
-inline Mask8 operator>=(Float8 a, Float8 b) { return {_mm256_cmp_ps(a.v, b.v, _CMP_GE_OQ)}; }
-inline Float8 select(Mask8 mask, Float8 a, Float8 b) { return Float8(_mm256_blendv_ps(b.v, a.v, mask.m)); }
-inline Mask8 either(Mask8 a, Mask8 b) { return {_mm256_or_ps(a.m, b.m)}; }
-inline Float8 floor_of(Float8 a) { return Float8(_mm256_floor_ps(a.v)); }
-inline Float8 abs_of(Float8 a) { return Float8(_mm256_andnot_ps(_mm256_set1_ps(-0.0f), a.v)); }
+CRUSHER_LANE Float8 operator+(Float8 a, Float8 b) { return Float8(_mm256_add_ps(a.v, b.v)); }
+CRUSHER_LANE Float8 operator-(Float8 a, Float8 b) { return Float8(_mm256_sub_ps(a.v, b.v)); }
+CRUSHER_LANE Float8 operator*(Float8 a, Float8 b) { return Float8(_mm256_mul_ps(a.v, b.v)); }
+CRUSHER_LANE Float8 operator/(Float8 a, Float8 b) { return Float8(_mm256_div_ps(a.v, b.v)); }
+CRUSHER_LANE Mask8 operator<(Float8 a, Float8 b) { return {_mm256_cmp_ps(a.v, b.v, _CMP_LT_OQ)}; }
+CRUSHER_LANE Mask8 operator<=(Float8 a, Float8 b) { return {_mm256_cmp_ps(a.v, b.v, _CMP_LE_OQ)}; }
+CRUSHER_LANE Mask8 operator>(Float8 a, Float8 b) { return {_mm256_cmp_ps(a.v, b.v, _CMP_GT_OQ)}; }
+CRUSHER_LANE Mask8 operator>=(Float8 a, Float8 b) { return {_mm256_cmp_ps(a.v, b.v, _CMP_GE_OQ)}; }
+CRUSHER_LANE Float8 select(Mask8 mask, Float8 a, Float8 b) { return Float8(_mm256_blendv_ps(b.v, a.v, mask.m)); }
+CRUSHER_LANE Mask8 either(Mask8 a, Mask8 b) { return {_mm256_or_ps(a.m, b.m)}; }
+CRUSHER_LANE Float8 floor_of(Float8 a) { return Float8(_mm256_floor_ps(a.v)); }
+CRUSHER_LANE Float8 abs_of(Float8 a) { return Float8(_mm256_andnot_ps(_mm256_set1_ps(-0.0f), a.v)); }
 
 struct Mask4d {
   __m256d m;
@@ -50,57 +50,130 @@ struct Double4 {
   explicit Double4(__m256d x) : v(x) {}
 };
 
-inline Double4 operator+(Double4 a, Double4 b) { return Double4(_mm256_add_pd(a.v, b.v)); }
-inline Double4 operator-(Double4 a, Double4 b) { return Double4(_mm256_sub_pd(a.v, b.v)); }
-inline Double4 operator*(Double4 a, Double4 b) { return Double4(_mm256_mul_pd(a.v, b.v)); }
-inline Double4 operator/(Double4 a, Double4 b) { return Double4(_mm256_div_pd(a.v, b.v)); }
-inline Mask4d operator<(Double4 a, Double4 b) { return {_mm256_cmp_pd(a.v, b.v, _CMP_LT_OQ)}; }
-inline Mask4d operator>(Double4 a, Double4 b) { return {_mm256_cmp_pd(a.v, b.v, _CMP_GT_OQ)}; }
-inline Double4 select(Mask4d mask, Double4 a, Double4 b) { return Double4(_mm256_blendv_pd(b.v, a.v, mask.m)); }
-inline Double4 round_nearest(Double4 a) { return Double4(_mm256_round_pd(a.v, _MM_FROUND_CUR_DIRECTION)); }
+CRUSHER_LANE Double4 operator+(Double4 a, Double4 b) { return Double4(_mm256_add_pd(a.v, b.v)); }
+CRUSHER_LANE Double4 operator-(Double4 a, Double4 b) { return Double4(_mm256_sub_pd(a.v, b.v)); }
+CRUSHER_LANE Double4 operator*(Double4 a, Double4 b) { return Double4(_mm256_mul_pd(a.v, b.v)); }
+CRUSHER_LANE Double4 operator/(Double4 a, Double4 b) { return Double4(_mm256_div_pd(a.v, b.v)); }
+CRUSHER_LANE Mask4d operator<(Double4 a, Double4 b) { return {_mm256_cmp_pd(a.v, b.v, _CMP_LT_OQ)}; }
+CRUSHER_LANE Mask4d operator>(Double4 a, Double4 b) { return {_mm256_cmp_pd(a.v, b.v, _CMP_GT_OQ)}; }
+CRUSHER_LANE Double4 select(Mask4d mask, Double4 a, Double4 b) { return Double4(_mm256_blendv_pd(b.v, a.v, mask.m)); }
+CRUSHER_LANE Double4 round_nearest(Double4 a) { return Double4(_mm256_round_pd(a.v, _MM_FROUND_CUR_DIRECTION)); }
 
-inline Double4 times_power_of_two(Double4 q, Double4 n) {
+CRUSHER_LANE Double4 times_power_of_two(Double4 q, Double4 n) {
   const __m256i wide = _mm256_cvtepi32_epi64(_mm256_cvtpd_epi32(n.v));
   const __m256i biased = _mm256_add_epi64(wide, _mm256_set1_epi64x(1023));
   return q * Double4(_mm256_castsi256_pd(_mm256_slli_epi64(biased, 52)));
 }
 
-// The portable power function's steps, on four doubles; inputs are positive.
-inline Double4 power4(Double4 x, Double4 y) {
-  const __m256i bits = _mm256_castpd_si256(x.v);
-  const Double4 mantissa(_mm256_castsi256_pd(_mm256_or_si256(
-      _mm256_and_si256(bits, _mm256_set1_epi64x(0x000F'FFFF'FFFF'FFFFll)), _mm256_set1_epi64x(0x3FF0'0000'0000'0000ll))));
-  // The exponent field as a double: placed below the mantissa of 2^52, then 2^52 taken away.
-  constexpr long long TWO_TO_52_BITS = 0x4330'0000'0000'0000ll;
-  const Double4 field(_mm256_castsi256_pd(_mm256_or_si256(_mm256_srli_epi64(bits, 52), _mm256_set1_epi64x(TWO_TO_52_BITS))));
-  const Double4 exponent = (field - Double4(4503599627370496.0)) - Double4(1023.0);
-  return power_series::exp2_of(y * power_series::log2_of(mantissa, exponent));
+// Two vectors handled as one lane type: their operations interleave in program order, so two
+// independent dependency chains keep the units busy where one would wait on latencies.
+template <class L>
+struct Pair {
+  L a, b;
+  Pair() = default;
+  template <class Scalar>
+  Pair(Scalar x) : a(x), b(x) {}  // NOLINT: as Float8
+  Pair(L x, L y) : a(x), b(y) {}
+};
+
+template <class L>
+CRUSHER_LANE Pair<L> operator+(Pair<L> x, Pair<L> y) { return {x.a + y.a, x.b + y.b}; }
+template <class L>
+CRUSHER_LANE Pair<L> operator-(Pair<L> x, Pair<L> y) { return {x.a - y.a, x.b - y.b}; }
+template <class L>
+CRUSHER_LANE Pair<L> operator*(Pair<L> x, Pair<L> y) { return {x.a * y.a, x.b * y.b}; }
+template <class L>
+CRUSHER_LANE Pair<L> operator/(Pair<L> x, Pair<L> y) { return {x.a / y.a, x.b / y.b}; }
+template <class L>
+CRUSHER_LANE auto operator<(Pair<L> x, Pair<L> y) { return Pair<decltype(x.a < y.a)>{x.a < y.a, x.b < y.b}; }
+template <class L>
+CRUSHER_LANE auto operator<=(Pair<L> x, Pair<L> y) { return Pair<decltype(x.a <= y.a)>{x.a <= y.a, x.b <= y.b}; }
+template <class L>
+CRUSHER_LANE auto operator>(Pair<L> x, Pair<L> y) { return Pair<decltype(x.a > y.a)>{x.a > y.a, x.b > y.b}; }
+template <class L>
+CRUSHER_LANE auto operator>=(Pair<L> x, Pair<L> y) { return Pair<decltype(x.a >= y.a)>{x.a >= y.a, x.b >= y.b}; }
+template <class M, class L>
+CRUSHER_LANE Pair<L> select(Pair<M> m, Pair<L> x, Pair<L> y) { return {select(m.a, x.a, y.a), select(m.b, x.b, y.b)}; }
+template <class M>
+CRUSHER_LANE Pair<M> either(Pair<M> x, Pair<M> y) { return {either(x.a, y.a), either(x.b, y.b)}; }
+template <class L>
+CRUSHER_LANE Pair<L> floor_of(Pair<L> x) { return {floor_of(x.a), floor_of(x.b)}; }
+template <class L>
+CRUSHER_LANE Pair<L> abs_of(Pair<L> x) { return {abs_of(x.a), abs_of(x.b)}; }
+template <class L>
+CRUSHER_LANE Pair<L> round_nearest(Pair<L> x) { return {round_nearest(x.a), round_nearest(x.b)}; }
+template <class L>
+CRUSHER_LANE Pair<L> times_power_of_two(Pair<L> q, Pair<L> n) {
+  return {times_power_of_two(q.a, n.a), times_power_of_two(q.b, n.b)};
 }
 
-inline Float8 power_of(Float8 x, float y) {
+// The mantissa in [1, 2) and the unbiased exponent of positive doubles.
+CRUSHER_LANE Double4 mantissa_of(Double4 x) {
+  const __m256i bits = _mm256_castpd_si256(x.v);
+  return Double4(_mm256_castsi256_pd(_mm256_or_si256(_mm256_and_si256(bits, _mm256_set1_epi64x(0x000F'FFFF'FFFF'FFFFll)),
+                                                     _mm256_set1_epi64x(0x3FF0'0000'0000'0000ll))));
+}
+CRUSHER_LANE Double4 exponent_of(Double4 x) {
+  // The exponent field placed below the mantissa of 2^52, then 2^52 taken away.
+  constexpr long long TWO_TO_52_BITS = 0x4330'0000'0000'0000ll;
+  const __m256i field = _mm256_srli_epi64(_mm256_castpd_si256(x.v), 52);
+  const Double4 shifted(_mm256_castsi256_pd(_mm256_or_si256(field, _mm256_set1_epi64x(TWO_TO_52_BITS))));
+  return (shifted - Double4(4503599627370496.0)) - Double4(1023.0);
+}
+template <class L>
+CRUSHER_LANE Pair<L> mantissa_of(Pair<L> x) { return {mantissa_of(x.a), mantissa_of(x.b)}; }
+template <class L>
+CRUSHER_LANE Pair<L> exponent_of(Pair<L> x) { return {exponent_of(x.a), exponent_of(x.b)}; }
+
+// The portable power function's steps on positive doubles.
+template <class D>
+CRUSHER_LANE D power_positive(D x, D y) {
+  return power_series::exp2_of(y * power_series::log2_of(mantissa_of(x), exponent_of(x)));
+}
+
+CRUSHER_LANE Double4 low_half(Float8 x) { return Double4(_mm256_cvtps_pd(_mm256_castps256_ps128(x.v))); }
+CRUSHER_LANE Double4 high_half(Float8 x) { return Double4(_mm256_cvtps_pd(_mm256_extractf128_ps(x.v, 1))); }
+CRUSHER_LANE Float8 from_halves(Double4 low, Double4 high) {
+  return Float8(_mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(low.v)), _mm256_cvtpd_ps(high.v), 1));
+}
+
+CRUSHER_LANE Float8 power_of(Float8 x, float y) {
   if (y == 1.0f) return x;
-  const Double4 yd(static_cast<double>(y));
-  const __m128 low = _mm256_cvtpd_ps(power4(Double4(_mm256_cvtps_pd(_mm256_castps256_ps128(x.v))), yd).v);
-  const __m128 high = _mm256_cvtpd_ps(power4(Double4(_mm256_cvtps_pd(_mm256_extractf128_ps(x.v, 1))), yd).v);
-  const Float8 result(_mm256_insertf128_ps(_mm256_castps128_ps256(low), high, 1));
-  return select(x > Float8(0.0f), result, Float8(0.0f));
+  const Pair<Double4> halves{low_half(x), high_half(x)};
+  const Pair<Double4> result = power_positive(halves, Pair<Double4>(static_cast<double>(y)));
+  return select(x > Float8(0.0f), from_halves(result.a, result.b), Float8(0.0f));
+}
+
+using Float16 = Pair<Float8>;
+
+CRUSHER_LANE Float16 power_of(Float16 x, float y) {
+  if (y == 1.0f) return x;
+  const Pair<Pair<Double4>> halves{{low_half(x.a), high_half(x.a)}, {low_half(x.b), high_half(x.b)}};
+  const Pair<Pair<Double4>> result = power_positive(halves, Pair<Pair<Double4>>(static_cast<double>(y)));
+  const Float16 powered{from_halves(result.a.a, result.a.b), from_halves(result.b.a, result.b.b)};
+  return select(x > Float16(0.0f), powered, Float16(0.0f));
 }
 
 }  // namespace
 
 template <>
-struct LaneTraits<Float8> {
-  static constexpr std::size_t WIDTH = 8;
-  static Float8 load(const float* p) { return Float8(_mm256_loadu_ps(p)); }
-  static void store(float* p, Float8 v) { _mm256_storeu_ps(p, v.v); }
-  static Float8 time(std::uint32_t t) {
+struct LaneTraits<Float16> {
+  static constexpr std::size_t WIDTH = 16;
+  CRUSHER_LANE static Float16 load(const float* p) { return {Float8(_mm256_loadu_ps(p)), Float8(_mm256_loadu_ps(p + 8))}; }
+  CRUSHER_LANE static void store(float* p, Float16 v) {
+    _mm256_storeu_ps(p, v.a.v);
+    _mm256_storeu_ps(p + 8, v.b.v);
+  }
+  CRUSHER_LANE static Float16 time(std::uint32_t t) {
     const __m256i first = _mm256_set1_epi32(static_cast<int>(t));
-    return Float8(_mm256_cvtepi32_ps(_mm256_add_epi32(first, _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))));
+    const __m256i a = _mm256_add_epi32(first, _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i b = _mm256_add_epi32(a, _mm256_set1_epi32(8));
+    return {Float8(_mm256_cvtepi32_ps(a)), Float8(_mm256_cvtepi32_ps(b))};
   }
 };
 
 namespace {
-constexpr PieceKernels AVX2{&piece_lanes::one<Float8>, &piece_lanes::mono<Float8>};
+constexpr PieceKernels AVX2{&piece_lanes::one<Float16>, &piece_lanes::mono<Float16>};
 }  // namespace
 
 const PieceKernels* avx2_kernels() { return &AVX2; }

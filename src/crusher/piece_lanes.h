@@ -11,7 +11,7 @@
 namespace crusher::piece_lanes {
 
 template <class V, bool MONO, bool FROM_RAMP, bool CENTRED>
-void step(const Prepared& p, const Run& run, std::uint32_t time, float* left, float* right, const float* scales,
+CRUSHER_LANE void step(const Prepared& p, const Run& run, std::uint32_t time, float* left, float* right, const float* scales,
           const float* centres) {
   using L = LaneTraits<V>;
   const V t = L::time(time);
@@ -21,7 +21,7 @@ void step(const Prepared& p, const Run& run, std::uint32_t time, float* left, fl
   V x_right{};
   if constexpr (MONO) {
     x_right = L::load(right);
-    input = (x + x_right) / V(2.0f);
+    input = (x + x_right) * V(0.5f);  // the exact half, as / 2
   }
   V scale;
   if constexpr (FROM_RAMP) {

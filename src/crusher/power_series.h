@@ -36,27 +36,37 @@ inline constexpr std::array<double, 12> EXP2_TERMS = exp2_terms();
 // Below 2^-200 every float result is zero; the bound keeps 2^n a normal double.
 inline constexpr double LOWEST_EXP2 = -200.0;
 
-// log2 of mantissa * 2^exponent, for a mantissa in [1, 2).
+// log2 of mantissa * 2^exponent, for a mantissa in [1, 2). The series is summed by Estrin's
+// scheme, whose short dependency chains keep the vector units busy.
 template <class D>
-D log2_of(D mantissa, D exponent) {
+CRUSHER_LANE D log2_of(D mantissa, D exponent) {
   const auto above = mantissa > D(SQRT2);
   const D m = select(above, mantissa * D(0.5), mantissa);
   const D e = select(above, exponent + D(1.0), exponent);
   const D s = (m - D(1.0)) / (m + D(1.0));
-  const D s2 = s * s;
-  D sum = D(LOG2_TERMS[LOG2_TERMS.size() - 1]);
-  for (std::size_t k = LOG2_TERMS.size() - 1; k-- > 0;) sum = sum * s2 + D(LOG2_TERMS[k]);
+  const D t = s * s;
+  const D t2 = t * t;
+  const D t4 = t2 * t2;
+  const auto& c = LOG2_TERMS;
+  const D low = (D(c[0]) + D(c[1]) * t) + (D(c[2]) + D(c[3]) * t) * t2;
+  const D high = (D(c[4]) + D(c[5]) * t) + (D(c[6]) + D(c[7]) * t) * t2;
+  const D sum = (low + high * t4) + D(c[8]) * (t4 * t4);
   return e + s * sum;
 }
 
-// 2^z for z <= 0.
+// 2^z for z <= 0, the series summed by Estrin's scheme as above.
 template <class D>
-D exp2_of(D z) {
+CRUSHER_LANE D exp2_of(D z) {
   const D bounded = select(z < D(LOWEST_EXP2), D(LOWEST_EXP2), z);
   const D n = round_nearest(bounded);
   const D r = bounded - n;
-  D sum = D(EXP2_TERMS[EXP2_TERMS.size() - 1]);
-  for (std::size_t k = EXP2_TERMS.size() - 1; k-- > 0;) sum = sum * r + D(EXP2_TERMS[k]);
+  const D r2 = r * r;
+  const D r4 = r2 * r2;
+  const auto& c = EXP2_TERMS;
+  const D q0 = (D(c[0]) + D(c[1]) * r) + (D(c[2]) + D(c[3]) * r) * r2;
+  const D q1 = (D(c[4]) + D(c[5]) * r) + (D(c[6]) + D(c[7]) * r) * r2;
+  const D q2 = (D(c[8]) + D(c[9]) * r) + (D(c[10]) + D(c[11]) * r) * r2;
+  const D sum = (q0 + q1 * r4) + q2 * (r4 * r4);
   return times_power_of_two(sum, n);
 }
 

@@ -1,0 +1,133 @@
+// The crusher's cost per stereo frame at three block sizes, for three settings, against a plain
+// stereo copy (the floor: what the processor does anyway for out-of-place buffers). Each
+// iteration copies the input into the output and crushes it in place with flush-to-zero on, as
+// the processor does for a block. The counter ns_per_frame is the time per stereo frame.
+
+#include <benchmark/benchmark.h>
+#include <xmmintrin.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "quenbury/engine.h"
+#include "quenbury/params.h"
+
+namespace {
+
+namespace param = quenbury::param;
+
+using Values = std::vector<std::pair<std::uint32_t, float>>;
+
+const Values DEFAULTS = {};
+const Values GAMMA_SMOOTH_SYMMETRIC = {
+    {param::GAMMA, 0.5f}, {param::BIT_DEPTH, 4.5f}, {param::SMOOTHING, 30.0f}, {param::CRUSH_MODE, 1.0f}};
+const Values AUTO_RANGE_LINKED = {{param::AUTO_GAIN, 1.0f}, {param::DETECT, 1.0f}, {param::STEREO, 2.0f}};
+
+constexpr float SAMPLE_RATE = 48000.0f;
+
+// Two seconds of a two-tone stereo signal with some noise, looped through the blocks.
+struct Source {
+  std::vector<float> left, right;
+  Source() : left(96000), right(96000) {
+    std::uint32_t state = 1;
+    for (std::size_t i = 0; i < left.size(); ++i) {
+      state = state * 1664525u + 1013904223u;
+      const float noise = static_cast<float>(state >> 8) / 16777216.0f - 0.5f;
+      const float t = static_cast<float>(i) / SAMPLE_RATE;
+      left[i] = 0.5f * std::sin(6.2831853f * 220.0f * t) + 0.05f * noise;
+      right[i] = 0.4f * std::sin(6.2831853f * 331.0f * t + 1.0f) - 0.05f * noise;
+    }
+  }
+};
+
+const Source& source() {
+  static const Source s;
+  return s;
+}
+
+class Block {
+ public:
+  explicit Block(std::size_t frames) : left_(frames), right_(frames) {}
+
+  // Copies the next block of the source into the buffers.
+  void fill() {
+    const Source& s = source();
+    if (position_ + left_.size() > s.left.size()) position_ = 0;
+    std::copy_n(s.left.begin() + static_cast<std::ptrdiff_t>(position_), left_.size(), left_.begin());
+    std::copy_n(s.right.begin() + static_cast<std::ptrdiff_t>(position_), right_.size(), right_.begin());
+    position_ += left_.size();
+  }
+
+  std::span<const std::span<float>> channels() { return channels_; }
+  std::size_t frames() const { return left_.size(); }
+
+ private:
+  std::vector<float> left_, right_;
+  std::span<float> channels_[2] = {left_, right_};
+  std::size_t position_ = 0;
+};
+
+// Times the benchmark loop itself, so that the counter reads in plain nanoseconds per frame.
+class FrameClock {
+ public:
+  FrameClock() : start_(std::chrono::steady_clock::now()) {}
+  void report(benchmark::State& state, std::size_t frames) const {
+    const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start_;
+    const double all_frames = static_cast<double>(state.iterations()) * static_cast<double>(frames);
+    state.counters["ns_per_frame"] = all_frames > 0 ? elapsed.count() / all_frames : 0.0;
+  }
+
+ private:
+  std::chrono::steady_clock::time_point start_;
+};
+
+void bm_copy(benchmark::State& state) {
+  Block block(static_cast<std::size_t>(state.range(0)));
+  const FrameClock clock;
+  for (auto _ : state) {
+    block.fill();
+    benchmark::DoNotOptimize(block.channels()[0].data());
+    benchmark::DoNotOptimize(block.channels()[1].data());
+    benchmark::ClobberMemory();
+  }
+  clock.report(state, block.frames());
+}
+
+void bm_crush(benchmark::State& state, const Values* values, crusher::Simd simd) {
+  Block block(static_cast<std::size_t>(state.range(0)));
+  quenbury::QuenburyEngine engine(SAMPLE_RATE, simd);
+  for (std::uint32_t i = 0; i < quenbury::PARAMS.size(); ++i) engine.set_param(i, quenbury::PARAMS[i].default_value);
+  for (const auto& [index, value] : *values) engine.set_param(index, value);
+  engine.reset();
+  const FrameClock clock;
+  for (auto _ : state) {
+    block.fill();
+    const unsigned saved = _mm_getcsr();
+    _mm_setcsr(saved | 0x8040);
+    engine.process(block.channels());
+    _mm_setcsr(saved);
+    benchmark::DoNotOptimize(block.channels()[0].data());
+    benchmark::ClobberMemory();
+  }
+  clock.report(state, block.frames());
+}
+
+#define FRAMES Arg(32)->Arg(512)->Arg(2048)
+
+BENCHMARK(bm_copy)->FRAMES;
+BENCHMARK_CAPTURE(bm_crush, defaults, &DEFAULTS, crusher::Simd::Best)->FRAMES;
+BENCHMARK_CAPTURE(bm_crush, gamma_smooth_symmetric, &GAMMA_SMOOTH_SYMMETRIC, crusher::Simd::Best)->FRAMES;
+BENCHMARK_CAPTURE(bm_crush, auto_range_linked, &AUTO_RANGE_LINKED, crusher::Simd::Best)->FRAMES;
+// The same settings through the portable kernels, for comparison with the vector ones.
+BENCHMARK_CAPTURE(bm_crush, defaults_portable, &DEFAULTS, crusher::Simd::Portable)->Arg(512);
+BENCHMARK_CAPTURE(bm_crush, gamma_smooth_symmetric_portable, &GAMMA_SMOOTH_SYMMETRIC, crusher::Simd::Portable)->Arg(512);
+BENCHMARK_CAPTURE(bm_crush, auto_range_linked_portable, &AUTO_RANGE_LINKED, crusher::Simd::Portable)->Arg(512);
+
+}  // namespace
+
+BENCHMARK_MAIN();
