@@ -2,6 +2,9 @@
 // The CLAP ABI as this adapter speaks it. Debian's headers are CLAP 1.1.1, ABI-compatible with
 // 1.2.2; what they lack (the enum flag, "clap.log", "clap.posix-fd-support" and the newer
 // factory path) is declared here from the published ABI.
+//
+// src/ is searched before the SDK, so no file in src/clap/ may share a name with an SDK header
+// (entry.h, events.h, host.h, plugin.h, process.h, stream.h, version.h, ...).
 
 #include <clap/entry.h>
 #include <clap/events.h>

@@ -41,7 +41,7 @@ bool get_preferred_api(const clap_plugin_t* plugin, const char** api, bool* floa
   auto* self = gui_call(plugin, "gui.get_preferred_api");
   if (!self) return false;
   if (!api || !floating) {
-    self->reporter().refuse("gui.get_preferred_api", "null argument");
+    self->reporter().misuse("gui.get_preferred_api", "null argument");
     return false;
   }
   *api = CLAP_WINDOW_API_X11;
@@ -87,7 +87,7 @@ bool get_size(const clap_plugin_t* plugin, std::uint32_t* width, std::uint32_t* 
   auto* self = gui_call(plugin, "gui.get_size");
   if (!self) return false;
   if (!width || !height) {
-    self->reporter().refuse("gui.get_size", "null argument");
+    self->reporter().misuse("gui.get_size", "null argument");
     return false;
   }
   auto base = base_size(*self, "gui.get_size");
@@ -106,7 +106,7 @@ bool get_resize_hints(const clap_plugin_t* plugin, clap_gui_resize_hints_t* hint
   auto* self = gui_call(plugin, "gui.get_resize_hints");
   if (!self) return false;
   if (!hints) {
-    self->reporter().refuse("gui.get_resize_hints", "null hints");
+    self->reporter().misuse("gui.get_resize_hints", "null hints");
     return false;
   }
   auto base = base_size(*self, "gui.get_resize_hints");
@@ -129,7 +129,7 @@ bool adjust_size(const clap_plugin_t* plugin, std::uint32_t* width, std::uint32_
   auto* self = gui_call(plugin, "gui.adjust_size");
   if (!self) return false;
   if (!width || !height) {
-    self->reporter().refuse("gui.adjust_size", "null argument");
+    self->reporter().misuse("gui.adjust_size", "null argument");
     return false;
   }
   Size base;

@@ -28,10 +28,19 @@ void HostReporter::connect() {
 }
 
 void HostReporter::refuse(std::string_view call, std::string_view text) const {
+  report(clap_abi::LOG_ERROR, call, text);
+}
+
+void HostReporter::misuse(std::string_view call, std::string_view text) const {
+  report(clap_abi::LOG_HOST_MISBEHAVING, call, text);
+}
+
+void HostReporter::report(clap_abi::LogSeverity severity, std::string_view call,
+                          std::string_view text) const {
   std::string line(call);
   line.append(": ").append(text);
   if (log_) {
-    log_->log(host_, clap_abi::LOG_HOST_MISBEHAVING, line.c_str());
+    log_->log(host_, severity, line.c_str());
   } else {
     write_diagnostic(plugin_id_, line);
   }

@@ -29,8 +29,9 @@ class HostReporter {
   // Looks up the host's log; called once the host may be asked for extensions (plug-in init).
   void connect();
 
-  // Main thread.
+  // Main thread: a call that failed, and a call the host should not have made.
   void refuse(std::string_view call, std::string_view text) const;
+  void misuse(std::string_view call, std::string_view text) const;
   // Audio thread: fixed text, at most once per kind.
   void refuse_audio(AudioRefusal which) noexcept;
 
@@ -38,6 +39,8 @@ class HostReporter {
 
  private:
   const clap_host_t* host_;
+  void report(clap_abi::LogSeverity severity, std::string_view call, std::string_view text) const;
+
   std::string_view plugin_id_;
   const clap_abi::HostLog* log_ = nullptr;
   std::array<std::atomic<bool>, static_cast<std::size_t>(AudioRefusal::COUNT)> logged_{};

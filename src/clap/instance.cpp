@@ -58,7 +58,7 @@ struct InstanceTrampolines {
     auto* self = Instance::from(plugin);
     if (!self || !self->main_call_ok("deactivate")) return;
     if (!self->active()) {
-      self->reporter().refuse("deactivate", "the instance is not active");
+      self->reporter().misuse("deactivate", "the instance is not active");
       return;
     }
     try {
@@ -154,11 +154,11 @@ Instance* Instance::from(const clap_plugin_t* plugin) noexcept {
 
 bool Instance::main_call_ok(std::string_view call) {
   if (!initialised()) {
-    reporter_.refuse(call, "the instance is not initialised");
+    reporter_.misuse(call, "the instance is not initialised");
     return false;
   }
   if (!services_.on_main_thread()) {
-    reporter_.refuse(call, "must be called on the main thread");
+    reporter_.misuse(call, "must be called on the main thread");
     return false;
   }
   return true;
@@ -166,7 +166,7 @@ bool Instance::main_call_ok(std::string_view call) {
 
 bool Instance::init() {
   if (initialised()) {
-    reporter_.refuse("init", "the instance is already initialised");
+    reporter_.misuse("init", "the instance is already initialised");
     return false;
   }
   reporter_.connect();

@@ -54,7 +54,7 @@ bool get_value(const clap_plugin_t* plugin, clap_id id, double* value) noexcept 
   auto* self = Instance::from(plugin);
   if (!self || !self->main_call_ok("params.get_value")) return false;
   if (!value) {
-    self->reporter().refuse("params.get_value", "null value");
+    self->reporter().misuse("params.get_value", "null value");
     return false;
   }
   auto index = index_for(*self, "params.get_value", id);
@@ -95,7 +95,7 @@ bool text_to_value(const clap_plugin_t* plugin, clap_id id, const char* text,
   auto* self = Instance::from(plugin);
   if (!self || !self->main_call_ok("params.text_to_value")) return false;
   if (!text || !value) {
-    self->reporter().refuse("params.text_to_value", "null argument");
+    self->reporter().misuse("params.text_to_value", "null argument");
     return false;
   }
   auto index = index_for(*self, "params.text_to_value", id);

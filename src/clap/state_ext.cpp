@@ -18,7 +18,7 @@ bool save(const clap_plugin_t* plugin, const clap_ostream_t* stream) noexcept {
   auto* self = Instance::from(plugin);
   if (!self || !self->main_call_ok("state.save")) return false;
   if (!stream) {
-    self->reporter().refuse("state.save", "null stream");
+    self->reporter().misuse("state.save", "null stream");
     return false;
   }
   try {
@@ -69,7 +69,7 @@ bool load(const clap_plugin_t* plugin, const clap_istream_t* stream) noexcept {
   auto* self = Instance::from(plugin);
   if (!self || !self->main_call_ok("state.load")) return false;
   if (!stream) {
-    self->reporter().refuse("state.load", "null stream");
+    self->reporter().misuse("state.load", "null stream");
     return false;
   }
   try {
