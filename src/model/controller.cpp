@@ -5,6 +5,8 @@
 #include <variant>
 #include <vector>
 
+#include "base/diagnostic.h"
+
 namespace quillframe {
 namespace {
 
@@ -45,6 +47,22 @@ void Controller::handle_host(Model& model, const HostUpdate& update) const {
         }
       },
       update.change);
+}
+
+void Controller::handle_control(Model& model, ControlId control, const ControlEvent& event) {
+  Binding& target = binding(control);
+  Edit edit = model.edit(EditSource::Ui);
+  target.on_event(event, edit, model);
+}
+
+Binding& Controller::binding(ControlId control) {
+  if (control >= bindings_.size()) stop("Controller: control id outside the binding list");
+  return *bindings_[control];
+}
+
+const Binding& Controller::binding(ControlId control) const {
+  if (control >= bindings_.size()) stop("Controller: control id outside the binding list");
+  return *bindings_[control];
 }
 
 }  // namespace quillframe
