@@ -77,7 +77,7 @@ void Chain::tick() {
   }
 }
 
-Run Chain::run_at(std::size_t position) const {
+Piece Chain::piece_at(std::size_t position) const {
   return {.first_time = static_cast<std::uint32_t>(position + 1),
           .gain_start = gain_ramp_.start,
           .gain_step = gain_ramp_.step,
@@ -85,21 +85,21 @@ Run Chain::run_at(std::size_t position) const {
           .mix_step = mix_ramp_.step};
 }
 
-Run Chain::detect(Detector& detector, const float* samples, std::size_t count, std::size_t position, float* scales,
+Piece Chain::detect(Detector& detector, const float* samples, std::size_t count, std::size_t position, float* scales,
                   float* centres) {
-  Run run = run_at(position);
-  run.scales = scales;
+  Piece piece = piece_at(position);
+  piece.scales = scales;
   if (range_detection_) {
     for (std::size_t i = 0; i < count; ++i) {
       const Envelope e = detector.follow_range(samples[i]);
       scales[i] = e.scale;
       centres[i] = e.centre;
     }
-    run.centres = centres;
+    piece.centres = centres;
   } else {
     for (std::size_t i = 0; i < count; ++i) scales[i] = detector.follow_peak(samples[i]);
   }
-  return run;
+  return piece;
 }
 
 void Chain::run_one(std::span<float> samples, std::size_t phase) {
@@ -108,8 +108,8 @@ void Chain::run_one(std::span<float> samples, std::size_t phase) {
     float* x = samples.data() + done;
     float scales[CONTROL_PERIOD];
     float centres[CONTROL_PERIOD];
-    const Run run = auto_gain_ ? detect(detectors_[0], x, count, phase + done, scales, centres) : run_at(phase + done);
-    kernels_->one(prepared_, run, x, count);
+    const Piece piece = auto_gain_ ? detect(detectors_[0], x, count, phase + done, scales, centres) : piece_at(phase + done);
+    kernels_->one(prepared_, piece, x, count);
     done += count;
   }
 }
@@ -124,12 +124,12 @@ void Chain::run_two(std::span<float> left, std::span<float> right, std::size_t p
     float scales[CONTROL_PERIOD];
     float centres[CONTROL_PERIOD];
     if (!auto_gain_) {
-      const Run run = run_at(position);
+      const Piece piece = piece_at(position);
       if (stereo_ == StereoMode::Mono) {
-        kernels_->mono(prepared_, run, l, r, count);
+        kernels_->mono(prepared_, piece, l, r, count);
       } else {
-        kernels_->one(prepared_, run, l, count);
-        kernels_->one(prepared_, run, r, count);
+        kernels_->one(prepared_, piece, l, count);
+        kernels_->one(prepared_, piece, r, count);
       }
     } else if (stereo_ == StereoMode::Mono) {
       float mid[CONTROL_PERIOD];
@@ -138,13 +138,13 @@ void Chain::run_two(std::span<float> left, std::span<float> right, std::size_t p
     } else if (stereo_ == StereoMode::Separate) {
       float right_scales[CONTROL_PERIOD];
       float right_centres[CONTROL_PERIOD];
-      const Run left_run = detect(detectors_[0], l, count, position, scales, centres);
-      const Run right_run = detect(detectors_[1], r, count, position, right_scales, right_centres);
-      kernels_->one(prepared_, left_run, l, count);
-      kernels_->one(prepared_, right_run, r, count);
+      const Piece left_piece = detect(detectors_[0], l, count, position, scales, centres);
+      const Piece right_piece = detect(detectors_[1], r, count, position, right_scales, right_centres);
+      kernels_->one(prepared_, left_piece, l, count);
+      kernels_->one(prepared_, right_piece, r, count);
     } else {
-      Run run = run_at(position);
-      run.scales = scales;
+      Piece piece = piece_at(position);
+      piece.scales = scales;
       Detector& d = detectors_[0];
       if (range_detection_) {
         for (std::size_t i = 0; i < count; ++i) {
@@ -152,12 +152,12 @@ void Chain::run_two(std::span<float> left, std::span<float> right, std::size_t p
           scales[i] = e.scale;
           centres[i] = e.centre;
         }
-        run.centres = centres;
+        piece.centres = centres;
       } else {
         for (std::size_t i = 0; i < count; ++i) scales[i] = d.follow_peak((l[i] + r[i]) / 2.0f);
       }
-      kernels_->one(prepared_, run, l, count);
-      kernels_->one(prepared_, run, r, count);
+      kernels_->one(prepared_, piece, l, count);
+      kernels_->one(prepared_, piece, r, count);
     }
     done += count;
   }

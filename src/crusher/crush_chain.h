@@ -70,10 +70,10 @@ class Chain {
   StereoMode stereo() const { return stereo_; }
 
  private:
-  Run run_at(std::size_t position) const;
+  Piece piece_at(std::size_t position) const;
   // Runs the chosen detector over a piece, filling the drive and, for range detection, the
-  // centres; gives the run for the kernels.
-  Run detect(Detector& detector, const float* samples, std::size_t count, std::size_t position, float* scales,
+  // centres; gives the piece for the kernels.
+  Piece detect(Detector& detector, const float* samples, std::size_t count, std::size_t position, float* scales,
              float* centres);
 
   float sample_rate_;

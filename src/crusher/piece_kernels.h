@@ -10,7 +10,8 @@
 
 namespace crusher {
 
-struct Run {
+// A run of samples within one control period, as the kernels see it.
+struct Piece {
   std::uint32_t first_time;  // t of the first sample: its position in the period plus one
   float gain_start;          // the drive at t is gain_start + gain_step * t
   float gain_step;
@@ -22,9 +23,9 @@ struct Run {
 
 struct PieceKernels {
   // out = (1 - m) x + m w with w the crushed x, in place.
-  void (*one)(const Prepared& prepared, const Run& run, float* samples, std::size_t count);
+  void (*one)(const Prepared& prepared, const Piece& piece, float* samples, std::size_t count);
   // w is the crushed mid (left + right) / 2, mixed into both channels, in place.
-  void (*mono)(const Prepared& prepared, const Run& run, float* left, float* right, std::size_t count);
+  void (*mono)(const Prepared& prepared, const Piece& piece, float* left, float* right, std::size_t count);
 };
 
 const PieceKernels& portable_kernels();

@@ -11,11 +11,11 @@
 namespace crusher::piece_lanes {
 
 template <class V, bool MONO, bool FROM_RAMP, bool CENTRED>
-CRUSHER_LANE void step(const Prepared& p, const Run& run, std::uint32_t time, float* left, float* right, const float* scales,
+CRUSHER_LANE void step(const Prepared& p, const Piece& piece, std::uint32_t time, float* left, float* right, const float* scales,
           const float* centres) {
   using L = LaneTraits<V>;
   const V t = L::time(time);
-  const V m = V(run.mix_start) + V(run.mix_step) * t;
+  const V m = V(piece.mix_start) + V(piece.mix_step) * t;
   const V x = L::load(left);
   V input = x;
   V x_right{};
@@ -25,7 +25,7 @@ CRUSHER_LANE void step(const Prepared& p, const Run& run, std::uint32_t time, fl
   }
   V scale;
   if constexpr (FROM_RAMP) {
-    scale = V(run.gain_start) + V(run.gain_step) * t;
+    scale = V(piece.gain_start) + V(piece.gain_step) * t;
   } else {
     scale = L::load(scales);
   }
@@ -41,7 +41,7 @@ CRUSHER_LANE void step(const Prepared& p, const Run& run, std::uint32_t time, fl
 }
 
 template <class V, bool MONO, bool FROM_RAMP, bool CENTRED>
-void run(const Prepared& p, const Run& r, float* left, float* right, std::size_t count) {
+void run(const Prepared& p, const Piece& r, float* left, float* right, std::size_t count) {
   constexpr std::size_t W = LaneTraits<V>::WIDTH;
   std::size_t i = 0;
   for (; i + W <= count; i += W) {
@@ -70,7 +70,7 @@ void run(const Prepared& p, const Run& r, float* left, float* right, std::size_t
 }
 
 template <class V>
-void one(const Prepared& p, const Run& r, float* samples, std::size_t count) {
+void one(const Prepared& p, const Piece& r, float* samples, std::size_t count) {
   if (r.scales == nullptr) {
     run<V, false, true, false>(p, r, samples, nullptr, count);
   } else if (r.centres == nullptr) {
@@ -81,7 +81,7 @@ void one(const Prepared& p, const Run& r, float* samples, std::size_t count) {
 }
 
 template <class V>
-void mono(const Prepared& p, const Run& r, float* left, float* right, std::size_t count) {
+void mono(const Prepared& p, const Piece& r, float* left, float* right, std::size_t count) {
   if (r.scales == nullptr) {
     run<V, true, true, false>(p, r, left, right, count);
   } else if (r.centres == nullptr) {
