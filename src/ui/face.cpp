@@ -5,6 +5,7 @@
 #include <hb-ot.h>
 #include <hb.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <string>
@@ -44,6 +45,8 @@ Face::Face(std::span<const unsigned char> font, std::uint32_t id) : id_(id) {
     stop("embedded font " + std::to_string(id) + " won't parse: " + error_text(error));
   }
   units_per_em_ = face_->units_per_EM;
+  const FT_Pos reach = std::max({face_->bbox.yMax, -face_->bbox.yMin, FT_Pos{face_->units_per_EM}});
+  reach_em_ = static_cast<float>(reach) / static_cast<float>(units_per_em_);
 
   hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(font.data()), static_cast<unsigned>(font.size()),
                                    HB_MEMORY_MODE_READONLY, nullptr, nullptr);

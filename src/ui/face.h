@@ -39,6 +39,9 @@ class Face {
   // font without them.
   LineMetrics line_metrics(float size) const;
 
+  // How far any glyph reaches above or below the baseline, in ems; at least 1.
+  float reach_em() const { return reach_em_; }
+
   // The kerning between the glyphs of two characters side by side, in font units.
   float kerning(char32_t left, char32_t right) const;
 
@@ -53,6 +56,7 @@ class Face {
   hb_font_t* shaper_ = nullptr;
   std::uint32_t id_;
   std::uint32_t units_per_em_ = 1000;
+  float reach_em_ = 1;
   bool has_line_metrics_ = false;
   float ascent_units_ = 0;
   float descent_units_ = 0;

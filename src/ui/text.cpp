@@ -100,8 +100,9 @@ Point Text::draw_clipped(Pixmap& target, std::string_view text, const TextStyle&
   const float em = static_cast<float>(face.units_per_em());
   const PixelClip bounds = pixel_clip(target, clip, s, tx, ty);
 
-  // Text whose rows lie outside the clip is only measured.
-  const std::int64_t reach = saturate_cast<std::int32_t>(std::ceil(pixels));
+  // Text whose rows lie outside the clip is only measured. The band reaches as far from the
+  // baseline as the font's tallest glyph, which may be more than one em ("ĺ" is 1.035 em).
+  const std::int64_t reach = saturate_cast<std::int32_t>(std::ceil(pixels * face.reach_em()));
   const bool compositing = bounds.top < bounds.bottom && bounds.left < bounds.right &&
                            row - reach < bounds.bottom && row + reach > bounds.top;
   std::optional<PixelAccess> access;

@@ -252,6 +252,24 @@ TEST(TextDraw, ClipLimitsPixelsButNotThePenPosition) {
   }
 }
 
+TEST(TextDraw, GlyphsTallerThanAnEmStillDrawAtTheClipsEdge) {
+  // "ĺ" reaches 1.035 em above the baseline: at size 11 its top row lies 12 rows up, beyond a
+  // band of one em. A clip holding only the rows above that band must still show that row.
+  Text text;
+  const TextStyle style{&face(), {1, 1, 1, 1}, 11};
+  Pixmap whole = blank(20, 30), clipped = blank(20, 30);
+  text.draw(whole, "\xC4\xBA", style, uniform_transform(1), 2, 20);
+  text.draw_clipped(clipped, "\xC4\xBA", style, uniform_transform(1), 2, 20, TextClip{0, 0, 20, 9});
+  PixelAccess full(whole), got(clipped);
+  std::size_t top_row_pixels = 0;
+  for (int x = 0; x < 20; ++x) {
+    top_row_pixels += full.get(x, 8).a != 0;
+    EXPECT_EQ(full.get(x, 7), Pixel{});
+    for (int y = 0; y < 30; ++y) EXPECT_EQ(got.get(x, y), y < 9 ? full.get(x, y) : Pixel{}) << x << ',' << y;
+  }
+  EXPECT_GT(top_row_pixels, 0u);
+}
+
 TEST(TextDraw, TextOffThePixmapIsOnlyMeasured) {
   Pixmap target = blank(40, 20);
   Text text;
