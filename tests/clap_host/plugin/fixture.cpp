@@ -99,7 +99,8 @@ const clap_plugin_entry_t& quenbury_entry() {
   return *library->entry();
 }
 
-Session::Session(HostOptions options) : host(options), entry(quenbury_entry(), quenbury_path()) {
+Session::Session(HostOptions options, const clap_plugin_entry_t& plugin_entry)
+    : host(options), entry(plugin_entry, quenbury_path()) {
   if (!entry.ok() || !entry.factory()) {
     ADD_FAILURE() << "the entry did not initialise";
     return;

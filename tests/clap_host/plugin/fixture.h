@@ -47,10 +47,11 @@ inline constexpr std::array<ParamRow, PARAM_COUNT> PARAM_ROWS = {{
 const clap_plugin_entry_t& quenbury_entry();
 const std::string& quenbury_path();
 
-// One initialised instance over its own host, with the entry initialised for its lifetime.
+// One initialised instance over its own host, with the entry initialised for its lifetime; the
+// entry is the loaded Quenbury.clap unless another (an in-process plug-in) is given.
 class Session {
  public:
-  explicit Session(HostOptions options = {});
+  explicit Session(HostOptions options = {}, const clap_plugin_entry_t& entry = quenbury_entry());
   TestHost host;
   EntryScope entry;
   std::unique_ptr<Plugin> plugin;
