@@ -205,12 +205,13 @@ bool Instance::activate(double sample_rate) {
     reporter_.refuse("activate", "activated twice");
     return false;
   }
-  if (!std::isfinite(sample_rate) || sample_rate <= 0 ||
-      !std::isfinite(static_cast<float>(sample_rate))) {
+  // The engine runs at the rate as a 32-bit float, which must still be finite and above zero.
+  const float rate = static_cast<float>(sample_rate);
+  if (!std::isfinite(sample_rate) || !std::isfinite(rate) || !(rate > 0)) {
     reporter_.refuse("activate", "the sample rate must be a finite number above zero");
     return false;
   }
-  auto engine = record_.make_engine(static_cast<float>(sample_rate));
+  auto engine = record_.make_engine(rate);
   processor_owner_ = std::make_unique<Processor>(std::move(engine), std::move(*main_->link),
                                                  *shared_, record_.params);
   main_->link.reset();
