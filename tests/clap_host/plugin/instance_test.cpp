@@ -95,8 +95,8 @@ TEST(Instance, RefusesASecondActivationAndKeepsWorking) {
 TEST(Instance, RefusesSampleRatesThatAreNotFiniteAndPositive) {
   Session s;
   for (double rate : {0.0, -48000.0, std::nan(""), std::numeric_limits<double>::infinity(),
-                      -std::numeric_limits<double>::infinity()}) {
-    EXPECT_FALSE(s->activate(rate)) << rate;
+                      -std::numeric_limits<double>::infinity(), 1e-300, 1e300}) {
+    EXPECT_FALSE(s->activate(rate)) << rate << " (as a 32-bit float the engine would run at 0 or inf)";
     AudioBlock block = AudioBlock::stereo(16);
     InputEvents in;
     OutputEvents out;
