@@ -137,13 +137,6 @@ CRUSHER_LANE Float8 from_halves(Double4 low, Double4 high) {
   return Float8(_mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(low.v)), _mm256_cvtpd_ps(high.v), 1));
 }
 
-CRUSHER_LANE Float8 power_of(Float8 x, float y) {
-  if (y == 1.0f) return x;
-  const Pair<Double4> halves{low_half(x), high_half(x)};
-  const Pair<Double4> result = power_positive(halves, Pair<Double4>(static_cast<double>(y)));
-  return select(x > Float8(0.0f), from_halves(result.a, result.b), Float8(0.0f));
-}
-
 using Float16 = Pair<Float8>;
 
 CRUSHER_LANE Float16 power_of(Float16 x, float y) {
