@@ -13,6 +13,7 @@ class Engine;
 class EngineLink;
 class EditorState;
 struct ParamSpec;
+struct Raster;
 
 struct ProductRecord {
   std::string_view id;  // the CLAP plug-in id; also prefixes diagnostic lines
@@ -27,6 +28,7 @@ struct ProductRecord {
   // The editor definition: builds the product's editor state over the editor end of the bridge.
   EditorState (*editor)(std::unique_ptr<EngineLink> link);
   std::string_view badge;  // "v{version} {build stamp}", drawn on the faceplate
+  const Raster* faceplate = nullptr;  // the faceplate images the editor window draws from
 };
 
 // A product type: `P::record()` gives its constant record.

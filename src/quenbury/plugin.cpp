@@ -8,6 +8,7 @@
 #include "editor/editor_state.h"
 #include "quenbury/editor_definition.h"
 #include "quenbury/engine.h"
+#include "quenbury/faceplate.h"
 #include "quenbury/params.h"
 
 namespace quenbury {
@@ -35,6 +36,7 @@ const quillframe::ProductRecord& QuenburyPlugin::record() {
       .make_engine = make_engine,
       .editor = state,
       .badge = badge,
+      .faceplate = &FACEPLATE,
   };
   return record;
 }
