@@ -1,7 +1,7 @@
-// The AVX2 piece kernels: the lane-generic formulas instantiated for sixteen floats, as two
-// vectors of eight (and vectors of four doubles inside the power function). This file alone is compiled for AVX2; everything it
-// instantiates sits in an anonymous namespace, so no AVX2 code can stand in for a portable
-// function at link time.
+// The AVX2 piece kernels: the lane-generic formulas instantiated for sixteen floats, held as
+// two vectors of eight (and vectors of four doubles inside the power function). This file alone
+// is compiled for AVX2; everything it instantiates sits in an anonymous namespace, so no AVX2
+// code can stand in for a portable function at link time.
 
 #include "crusher/piece_kernels.h"
 
