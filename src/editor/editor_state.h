@@ -1,49 +1,107 @@
 #pragma once
 // EditorState: the editor's hub on the main thread. It outlives every window: the value model
-// with its undo history and event log, the editor end of the bridge, the preset session and
-// the flags the plug-in shell reads.
+// with its undo history and event log, one binding per control, the pages shown, the preset
+// session, the live telemetry values, the factories of custom widgets and panels, the theme,
+// the editor end of the bridge and the flags the plug-in shell and the view read.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "base/result.h"
+#include "editor/live.h"
+#include "editor/panels/theme.h"
 #include "editor/preset_session.h"
 #include "editor/ui_pairs.h"
+#include "model/binding.h"
 #include "model/controller.h"
 #include "model/model.h"
+#include "ui/control.h"
 #include "ui/geom.h"
+#include "ui/layout.h"
 
 namespace quillframe {
 
+class Clipboard;  // the window's clipboard service
+class EditorState;
+class EditorWidget;
 class EngineLink;
+class Panel;
 struct ParamSpec;
+
+using Bindings = std::vector<std::unique_ptr<Binding>>;
+// Factories the view calls with the state when it builds a window's widgets or opens a panel.
+using WidgetFactory = std::function<std::unique_ptr<EditorWidget>(const EditorState&)>;
+using PanelFactory = std::function<std::unique_ptr<Panel>(const EditorState&)>;
+
+// The textual identity of a control in messages: "knob.gain", "radio.{group}.{value}".
+std::string svg_id(const Control& control);
 
 class EditorState {
  public:
-  EditorState(Size base_size, std::span<const ParamSpec> params, std::unique_ptr<EngineLink> link);
+  // One binding per control of the layout, in layout order. A definition that does not fit
+  // (see check_definition) stops the program: the product's constant data is wrong.
+  EditorState(const Layout& layout, std::span<const ParamSpec> params, Bindings bindings,
+              std::unique_ptr<EngineLink> link);
   EditorState(EditorState&&) noexcept;
   EditorState& operator=(EditorState&&) noexcept;
   ~EditorState();
+
+  // The checks construction makes, attaching every binding to its control: the binding count,
+  // every listed parameter index, each binding's own attach and the number of page groups.
+  // The error is the message construction stops with.
+  static Status check_definition(const Layout& layout, std::span<const ParamSpec> params, const Bindings& bindings);
 
   // Takes the host's parameter changes from the bridge into the model; returns how many.
   std::size_t pump();
   // Applies one host update, then forwards the editor's own events. A whole-state update also
   // posts every value to the engine at once and sets `changed`.
   void handle_host(const HostUpdate& update);
+  // Gives a control's event to its binding as an edit of the editor's own.
+  void handle_control(ControlId control, const ControlEvent& event);
   // Sends the model's new events of the editor's own to the engine; host events are not echoed.
   void flush_engine();
+  // Refused (false) mid-gesture or with nothing to undo or redo.
   bool undo();
   bool redo();
 
   // Reads and clears the flag saying the editor sent edits of its own since the last look.
   bool take_changed();
   bool changed() const { return changed_; }
+  void mark_changed() { changed_ = true; }
 
-  // The editor's texts for the host state, and their restoration.
+  // The tooltip text of a control: its binding's own, the preset comment for a preset
+  // control, else the first parameter's name, two spaces and its formatted value.
+  std::optional<std::string> describe(ControlId control) const;
+
+  // Shows a page of a page group. A bad group or page stops the program.
+  void show_page(std::uint16_t group, std::uint16_t page);
+  std::span<const std::uint16_t> pages() const { return pages_; }
+  // Reads and clears the flag set when a page changed.
+  bool take_pages_changed() { return std::exchange(pages_changed_, false); }
+  bool pages_changed() const { return pages_changed_; }
+
+  // The editor's texts for the host state (pages and the current preset), and their
+  // restoration. Restoring never fails: what does not fit is ignored.
   UiPairs ui_state() const;
   void restore_ui_state(const UiPairs& pairs);
+
+  // Sets a gain-like parameter so that the level in a level slot would meet the target level;
+  // false for a bad slot or parameter, or a slot with no level to match.
+  bool match_level(std::size_t slot, std::uint32_t param, float target_db);
+
+  // The widget factory of a control, replacing any earlier one.
+  void set_widget(ControlId control, WidgetFactory factory);
+  std::span<const std::pair<ControlId, WidgetFactory>> widgets() const { return widgets_; }
+  // The panel a control opens, replacing any earlier one.
+  void set_panel(ControlId control, PanelFactory factory);
+  std::span<const std::pair<ControlId, PanelFactory>> panels() const { return panels_; }
 
   // The product identity that presets are stamped with and checked against.
   void set_product(std::string_view name, std::string_view version);
@@ -53,26 +111,58 @@ class EditorState {
   // A view that redraws from the event log holds the view cursor while it exists; without one
   // the view cursor follows the engine cursor, so the log never grows while the editor is closed.
   void set_view_open(bool open);
+  // The view's reading of the log: the events since its last reading. Valid until the log is
+  // next written or compacted; compact with `compact_log` once they are handled.
+  LogRuns read_view_events();
+  // Discards the log entries both readers have passed.
+  void compact_log();
 
-  Size base_size() const { return base_size_; }
+  void set_clipboard(std::shared_ptr<Clipboard> service) { clipboard_ = std::move(service); }
+  const std::shared_ptr<Clipboard>& clipboard() const { return clipboard_; }
+
+  const Layout& layout() const { return *layout_; }
+  Size base_size() const { return layout_->size; }
   Model& model() { return model_; }
   const Model& model() const { return model_; }
+  Controller& controller() { return controller_; }
+  const Controller& controller() const { return controller_; }
+  // For each parameter, the controls whose binding reads it, in layout order.
+  std::span<const ControlId> param_controls(std::uint32_t param) const;
   PresetSession& presets() { return presets_; }
   const PresetSession& presets() const { return presets_; }
+  Live& live() { return live_; }
+  const Live& live() const { return live_; }
+  Theme& theme() { return theme_; }
+  const Theme& theme() const { return theme_; }
   EngineLink& link() { return *link_; }
   std::uint64_t engine_cursor() const { return engine_cursor_; }
   std::uint64_t view_cursor() const { return view_cursor_; }
 
+  double now() const { return now_; }
+  void set_now(double now) { now_ = now; }
+  std::optional<Point> pointer() const { return pointer_; }
+  void set_pointer(std::optional<Point> point) { pointer_ = point; }
+
  private:
-  Size base_size_;
+  const Layout* layout_;
   Model model_;
   Controller controller_;
+  std::vector<std::vector<ControlId>> param_controls_;
+  std::vector<std::pair<ControlId, PanelFactory>> panels_;
+  std::vector<std::pair<ControlId, WidgetFactory>> widgets_;
+  std::vector<std::uint16_t> pages_;
   std::unique_ptr<EngineLink> link_;
   PresetSession presets_;
+  Live live_;
+  Theme theme_;
   std::uint64_t engine_cursor_ = 0;
   std::uint64_t view_cursor_ = 0;
   bool view_open_ = false;
+  double now_ = 0;
+  std::shared_ptr<Clipboard> clipboard_;
+  std::optional<Point> pointer_;
   bool changed_ = false;
+  bool pages_changed_ = false;
   std::string product_name_;
   std::string product_version_;
 };

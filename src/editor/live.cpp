@@ -1,0 +1,11 @@
+#include "editor/live.h"
+
+namespace quillframe {
+
+Live::Live(const Layout& layout) {
+  for (const Control& control : layout.controls) {
+    if (control.kind.code == KindCode::Meter) meters.push_back({control.id, {}, 0});
+  }
+}
+
+}  // namespace quillframe

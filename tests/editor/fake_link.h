@@ -1,0 +1,36 @@
+#pragma once
+// An engine link for editor tests: it records what the editor sends and loads, and hands over
+// host changes the test queues.
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "bridge/engine_link.h"
+
+namespace quillframe::testing {
+
+struct LinkRecord {
+  std::vector<Message> sent;
+  std::vector<std::vector<float>> loads;
+  std::vector<std::pair<std::uint32_t, float>> host_changes;  // handed over by the next poll
+};
+
+class FakeLink final : public EngineLink {
+ public:
+  explicit FakeLink(std::shared_ptr<LinkRecord> record) : record_(std::move(record)) {}
+
+  void send(const Message& message) override { record_->sent.push_back(message); }
+  void poll_host(FunctionRef<void(std::uint32_t, float)> handler) override {
+    const auto changes = std::exchange(record_->host_changes, {});
+    for (const auto& [index, value] : changes) handler(index, value);
+  }
+  void load(std::span<const float> values) override { record_->loads.emplace_back(values.begin(), values.end()); }
+  TelemetryReader* telemetry() override { return nullptr; }
+
+ private:
+  std::shared_ptr<LinkRecord> record_;
+};
+
+}  // namespace quillframe::testing
