@@ -110,7 +110,7 @@ TEST(State, UnknownUiKeysAreDropped) {
 }
 
 // Waits for the editor's preset session, which keeps the preset's name and comment.
-TEST(State, DISABLED_PresetTextsRoundTrip) {
+TEST(State, PresetTextsRoundTrip) {
   Session s;
   ASSERT_TRUE(s->load(state_blob({3, default_entries(), 1.0f, PRESET_TEXTS})));
   EXPECT_EQ(read_blob(saved(s))->ui, PRESET_TEXTS);
@@ -340,16 +340,17 @@ TEST(State, AStreamThatClaimsMoreThanItWasGivenFails) {
 }
 
 // Waits for the editor's preset session, which keeps the preset's name.
-TEST(State, DISABLED_LongUiTextsAreCutAtACharacterBoundary) {
-  // 65534 ASCII bytes and the first two bytes of a euro sign: read leniently, the broken sign
-  // becomes a 3-byte replacement character, and saving cuts the text back before it.
-  BlobParts parts{3, default_entries(), 1.0f, {{"preset.name", std::string(65534, 'b') + "\xe2\x82"}}};
+TEST(State, LongUiTextsAreCutAtACharacterBoundary) {
+  // 65533 ASCII bytes and the first two bytes of a euro sign (65535 bytes, the most a text can
+  // hold): read leniently, the broken sign becomes a 3-byte replacement character, and saving
+  // cuts the text back before it.
+  BlobParts parts{3, default_entries(), 1.0f, {{"preset.name", std::string(65533, 'b') + "\xe2\x82"}}};
   Session s;
   ASSERT_TRUE(s->load(state_blob(parts)));
   const auto blob = read_blob(saved(s));
   ASSERT_TRUE(blob);
   ASSERT_EQ(blob->ui.size(), 1u);
-  EXPECT_EQ(blob->ui[0].second, std::string(65534, 'b'));
+  EXPECT_EQ(blob->ui[0].second, std::string(65533, 'b'));
 }
 
 }  // namespace
