@@ -8,6 +8,7 @@
 #include "model/param_selector.h"
 #include "model/param_toggle.h"
 #include "model/unbound.h"
+#include "quenbury/crush_view.h"
 #include "quenbury/layout.h"
 #include "quenbury/params.h"
 
@@ -53,7 +54,9 @@ quillframe::Bindings bindings() {
 }
 
 quillframe::EditorState state(std::unique_ptr<quillframe::EngineLink> link) {
-  return quillframe::EditorState(LAYOUT, PARAMS, bindings(), std::move(link));
+  quillframe::EditorState editor(LAYOUT, PARAMS, bindings(), std::move(link));
+  editor.set_widget(control::DISPLAY, make_crush_view);
+  return editor;
 }
 
 }  // namespace quenbury

@@ -1,0 +1,120 @@
+#include "quenbury/crush_view.h"
+
+#include <cairo.h>
+
+#include <bit>
+#include <cstddef>
+
+#include "base/diagnostic.h"
+#include "base/numeric.h"
+#include "editor/editor_state.h"
+
+namespace quenbury {
+namespace {
+
+using quillframe::nan_clamp;
+using quillframe::nan_max;
+using quillframe::Point;
+using quillframe::Rect;
+
+bool same_bits(const CrushValues& a, const CrushValues& b) {
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::bit_cast<std::uint32_t>(a[i]) != std::bit_cast<std::uint32_t>(b[i])) return false;
+  }
+  return true;
+}
+
+void set_colour(cairo_t* cr, Rgb c, double alpha = 1) { cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, alpha); }
+
+void stroke_polyline(cairo_t* cr, const std::vector<Point>& points, double width) {
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (i == 0) {
+      cairo_move_to(cr, points[i].x, points[i].y);
+    } else {
+      cairo_line_to(cr, points[i].x, points[i].y);
+    }
+  }
+  cairo_set_line_width(cr, width);
+  cairo_stroke(cr);
+}
+
+}  // namespace
+
+crusher::CycleSettings cycle_settings(const CrushValues& values) {
+  crusher::CycleSettings settings;
+  settings.gain_db = values[0];
+  settings.auto_gain = values[1] >= 0.5f;
+  settings.gamma_knob = values[2];
+  settings.bit_depth = values[3];
+  settings.smoothing_percent = values[4];
+  settings.symmetric = values[5] >= 0.5f;
+  settings.mix_percent = values[6];
+  return settings;
+}
+
+CrushViewLines crush_view_lines(const CrushValues& values, const Rect& rect, float inset) {
+  const float inner_width = rect.width - 2 * inset;
+  const float half_height = (rect.height - 2 * inset) / 2;
+  const float centre_y = rect.y + inset + half_height;
+  const float left = rect.x + inset;
+
+  CrushViewLines lines;
+  lines.centre_start = {left, centre_y};
+  lines.centre_end = {left + inner_width, centre_y};
+
+  const auto n = quillframe::saturate_cast<std::size_t>(nan_max(inner_width, 2.0f));
+  const std::vector<crusher::CyclePoint> cycle = crusher::crush_cycle(cycle_settings(values), n);
+  lines.dry.reserve(n);
+  lines.curve.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const float x = left + static_cast<float>(i) * inner_width / static_cast<float>(n - 1);
+    lines.dry.push_back({x, centre_y - nan_clamp(cycle[i].dry, -1.0f, 1.0f) * half_height});
+    lines.curve.push_back({x, centre_y - nan_clamp(cycle[i].curve, -1.0f, 1.0f) * half_height});
+  }
+  return lines;
+}
+
+CrushView::CrushView(const CrushViewLook& look) : look_(look) {}
+
+bool CrushView::update(const quillframe::EditorState& state) {
+  const quillframe::Model& model = state.model();
+  CrushValues read{};
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    const std::uint32_t param = look_.parameters[i];
+    if (param >= model.size()) quillframe::stop("the crush view reads a parameter past the model's table");
+    read[i] = model.value(param);
+  }
+  const bool changed = !values_ || !same_bits(*values_, read);
+  values_ = read;
+  return changed;
+}
+
+void CrushView::draw(quillframe::Pixmap& target, const Rect& rect, const quillframe::Transform& transform,
+                     const quillframe::ControlState&) {
+  cairo_t* cr = cairo_create(target.surface());
+  cairo_set_matrix(cr, &transform);
+  set_colour(cr, look_.background);
+  cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
+  cairo_fill(cr);
+
+  if (values_) {
+    const CrushViewLines lines = crush_view_lines(*values_, rect, look_.inset);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    set_colour(cr, look_.centre_line);
+    stroke_polyline(cr, {lines.centre_start, lines.centre_end}, 1);
+    // The sine's opacity in whole bytes, as the colour tables give colours.
+    const int dry_alpha = quillframe::round_to<int>(nan_clamp(look_.dry_alpha, 0.0f, 1.0f) * 255.0f);
+    set_colour(cr, look_.dry, dry_alpha / 255.0);
+    stroke_polyline(cr, lines.dry, 1);
+    set_colour(cr, look_.curve);
+    stroke_polyline(cr, lines.curve, look_.curve_width);
+  }
+  cairo_destroy(cr);
+}
+
+std::unique_ptr<quillframe::EditorWidget> make_crush_view(const quillframe::EditorState&) {
+  return std::make_unique<CrushView>(CRUSH_VIEW);
+}
+
+}  // namespace quenbury

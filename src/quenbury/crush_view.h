@@ -1,0 +1,79 @@
+#pragma once
+// CrushView: the faceplate's curve display. It draws one cycle of a test sine and the same sine
+// through the crusher at the current settings, computed with the engine's own kernel, and
+// redraws only when one of the seven parameters it reads changed.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "crusher/crush_cycle.h"
+#include "editor/editor_widget.h"
+#include "ui/geom.h"
+
+namespace quenbury {
+
+struct Rgb {
+  std::uint8_t r = 0;
+  std::uint8_t g = 0;
+  std::uint8_t b = 0;
+};
+
+// The values the view reads, in the order of its parameter list.
+using CrushValues = std::array<float, 7>;
+
+// What the view reads and how it looks.
+struct CrushViewLook {
+  // Gain, Auto Gain, Gamma, Bit Depth, Smoothing, Crush Mode, Mix.
+  std::array<std::uint32_t, 7> parameters{};
+  float dry_alpha = 0;    // the opacity of the plain sine, 0..1
+  float curve_width = 0;  // logical pixels
+  float inset = 0;        // logical pixels between the rect's edges and the traces
+  Rgb background;
+  Rgb centre_line;
+  Rgb dry;
+  Rgb curve;
+};
+
+inline constexpr CrushViewLook CRUSH_VIEW{
+    {0, 1, 2, 3, 4, 5, 6}, 0.3f, 1.5f, 5, {169, 184, 114}, {142, 156, 92}, {60, 71, 44}, {27, 34, 20},
+};
+
+// The crusher settings the cycle is computed at, from the values in the view's order.
+crusher::CycleSettings cycle_settings(const CrushValues& values);
+
+// The view's lines in logical coordinates: the centre line, the sine and the processed sine,
+// one point per whole logical pixel of the inner width (at least two).
+struct CrushViewLines {
+  quillframe::Point centre_start;
+  quillframe::Point centre_end;
+  std::vector<quillframe::Point> dry;
+  std::vector<quillframe::Point> curve;
+};
+
+CrushViewLines crush_view_lines(const CrushValues& values, const quillframe::Rect& rect, float inset);
+
+class CrushView final : public quillframe::EditorWidget {
+ public:
+  explicit CrushView(const CrushViewLook& look = CRUSH_VIEW);
+
+  // Reads the seven values from the editor's model; true when they differ bit for bit from the
+  // ones drawn last (or none were read yet). A parameter past the model's table stops the program.
+  bool update(const quillframe::EditorState& state) override;
+  // The background, and once values were read the centre line, the sine and the curve.
+  void draw(quillframe::Pixmap& target, const quillframe::Rect& rect, const quillframe::Transform& transform,
+            const quillframe::ControlState& state) override;
+
+  const std::optional<CrushValues>& values() const { return values_; }
+
+ private:
+  CrushViewLook look_;
+  std::optional<CrushValues> values_;
+};
+
+// The widget factory of the faceplate's display control.
+std::unique_ptr<quillframe::EditorWidget> make_crush_view(const quillframe::EditorState& state);
+
+}  // namespace quenbury
