@@ -13,6 +13,8 @@
 #include "png_fixture.h"
 #include "ui/asset_store.h"
 #include "ui/badge.h"
+#include "ui/knob.h"
+#include "ui/pixel_copy.h"
 #include "ui/raster.h"
 
 using namespace quillframe;
@@ -269,6 +271,45 @@ TEST(Compositor, RenderWritesOnlyInsideTheDamage) {
       }
     }
   }
+}
+
+TEST(Compositor, KnobRedrawAtAFractionalScaleChangesNothingOutsideItsDamage) {
+  // Real knobs side by side at scale 1.5, their anti-aliased edges on fractional pixels.
+  static constexpr std::array<Control, 3> KNOBS{{
+      {{2.3f, 2.3f, 20, 20}, "a", nullptr, ControlKind::knob(), 0},
+      {{22.3f, 2.3f, 20, 20}, "b", nullptr, ControlKind::knob(), 1},
+      {{42.3f, 2.3f, 20, 20}, "c", nullptr, ControlKind::knob(), 2},
+  }};
+  static constexpr Layout LAYOUT{KNOBS, {}, {65, 25}};
+  WidgetList widgets;
+  for (int i = 0; i < 3; ++i) widgets.push_back(std::make_unique<Knob>());
+  Compositor compositor = Compositor::with_widgets(LAYOUT, std::move(widgets));
+  compositor.set_scale(1.5f);
+  TestFaceplate faceplate(LAYOUT.size);
+  const PixelSize size = compositor.frame_size();
+  Pixmap target = solid_pixmap(static_cast<int>(size.width), static_cast<int>(size.height), SENTINEL);
+  std::vector<ControlState> states(3, ControlState{0.2f});
+  compositor.render(target, faceplate, states);
+  Pixmap before = solid_pixmap(target.width(), target.height(), SENTINEL);
+  copy_pixels(target, {0, 0, target.width(), target.height()}, before, 0, 0);
+
+  states[1].value = 0.9f;
+  states[1].pressed = true;
+  compositor.damage_control(1);
+  compositor.render(target, faceplate, states);
+  const std::vector<PixelRect> drawn(compositor.drawn().begin(), compositor.drawn().end());
+  ASSERT_EQ(drawn, std::vector<PixelRect>{(Rect{22.3f, 2.3f, 20, 20}.to_physical(1.5f))});
+  int changed = 0;
+  PixelAccess now(target);
+  PixelAccess then(before);
+  for (int y = 0; y < now.height(); ++y) {
+    for (int x = 0; x < now.width(); ++x) {
+      if (now.get(x, y) == then.get(x, y)) continue;
+      ++changed;
+      EXPECT_TRUE(inside(drawn[0], x, y)) << "pixel " << x << ", " << y << " changed";
+    }
+  }
+  EXPECT_GT(changed, 100);
 }
 
 TEST(Compositor, RebuildsEachRectWithAOnePixelMargin) {
