@@ -591,7 +591,7 @@ TEST(Badge, SitsInTheBottomLeftCornerAndGrowsWithTheText) {
   const std::vector<Case> cases{
       {"", {4, 132.5f, 6, 13.5f}},
       {"1", {4, 132.5f, 10.5f, 13.5f}},
-      {"v0.3.1 2026121812ab", {4, 132.5f, 6 + 75 * 1.5f, 13.5f}},
+      {"v0.3.1 20261218a1b2c", {4, 132.5f, 6 + 79 * 1.5f, 13.5f}},  // the version and a 13-character stamp
       {"\xC3\xA9t\xC3\xA9", {4, 132.5f, 6 + 11 * 1.5f, 13.5f}},  // three scalar values, five bytes
   };
   for (const Case& c : cases) {
