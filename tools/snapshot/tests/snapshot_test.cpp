@@ -1,0 +1,125 @@
+// The snapshot tool draws the whole faceplate at the editor's zoom steps, applies settings by
+// parameter name so that dimming follows Auto Gain, and writes a PNG of the frame.
+
+#include "snapshot.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "quenbury/layout.h"
+
+namespace quenbury::snapshot {
+namespace {
+
+using quillframe::Pixel;
+using quillframe::Pixmap;
+
+std::vector<ParamSetting> none() { return {}; }
+
+TEST(Snapshot, DrawsAFrameOfTheFaceplatesSizeAtEveryZoomStep) {
+  struct Case {
+    float scale;
+    int width;
+    int height;
+  };
+  for (const Case c : {Case{0.75f, 968, 113}, Case{1, 1290, 150}, Case{1.25f, 1613, 188}, Case{1.5f, 1935, 225},
+                       Case{2, 2580, 300}}) {
+    const auto frame = render_frame(none(), c.scale);
+    ASSERT_TRUE(frame) << frame.error();
+    EXPECT_EQ(frame->width(), c.width) << c.scale;
+    EXPECT_EQ(frame->height(), c.height) << c.scale;
+    // The frame is drawn everywhere: the faceplate is opaque.
+    EXPECT_EQ(quillframe::pixel_at(*frame, c.width - 1, c.height - 1).a, 255) << c.scale;
+  }
+}
+
+// The spread of a control's brightness at scale 1: a dimmed control, drawn at 40 % over the
+// faceplate, has less of it.
+double contrast(const Pixmap& frame, quillframe::ControlId id) {
+  const quillframe::Rect r = CONTROLS[id].rect;
+  double sum = 0;
+  double squares = 0;
+  int count = 0;
+  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y) {
+    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+      const Pixel p = quillframe::pixel_at(frame, x, y);
+      const double v = p.r + p.g + p.b;
+      sum += v;
+      squares += v * v;
+      ++count;
+    }
+  }
+  const double mean = sum / count;
+  return std::sqrt(squares / count - mean * mean);
+}
+
+double difference(const Pixmap& a, const Pixmap& b, quillframe::ControlId id) {
+  const quillframe::Rect r = CONTROLS[id].rect;
+  double sum = 0;
+  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y) {
+    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+      const Pixel p = quillframe::pixel_at(a, x, y);
+      const Pixel q = quillframe::pixel_at(b, x, y);
+      sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+    }
+  }
+  return sum;
+}
+
+TEST(Snapshot, AutoGainDimsGainAndLightsDecayAndDetect) {
+  const auto manual = render_frame(std::vector<ParamSetting>{{"Auto Gain", "Off"}}, 1);
+  const auto automatic = render_frame(std::vector<ParamSetting>{{"Auto Gain", "On"}}, 1);
+  ASSERT_TRUE(manual && automatic);
+  // Only the controls that depend on Auto Gain change (the button itself and the curve too).
+  for (const auto id : {control::GAIN, control::DECAY, control::DETECT, control::AUTO_GAIN}) {
+    EXPECT_GT(difference(*manual, *automatic, id), 0) << CONTROLS[id].name;
+  }
+  for (const auto id : {control::GAMMA, control::BIT_DEPTH, control::SMOOTHING, control::MIX, control::STEREO}) {
+    EXPECT_EQ(difference(*manual, *automatic, id), 0) << CONTROLS[id].name;
+  }
+  // Gain is dimmed under Auto Gain; decay and detect without it.
+  EXPECT_GT(contrast(*manual, control::GAIN), 1.5 * contrast(*automatic, control::GAIN));
+  EXPECT_GT(contrast(*automatic, control::DECAY), 1.5 * contrast(*manual, control::DECAY));
+  EXPECT_GT(contrast(*automatic, control::DETECT), 1.5 * contrast(*manual, control::DETECT));
+}
+
+TEST(Snapshot, SettingsNamingNoParameterOrValueFail) {
+  const auto unknown = render_frame(std::vector<ParamSetting>{{"Volume", "3"}}, 1);
+  ASSERT_FALSE(unknown);
+  EXPECT_EQ(unknown.error(), "no parameter is named \"Volume\"");
+  const auto bad = render_frame(std::vector<ParamSetting>{{"Stereo", "Quad"}}, 1);
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error(), "\"Quad\" is not a value of Stereo");
+}
+
+TEST(Snapshot, TheToolWritesThePngAtTheScaleAsked) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("snapshot-test-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path out = dir / "frame.png";
+  const std::string command = std::string("'") + SNAPSHOT_TOOL + "' --scale 1.5 --set 'Bit Depth=2 bits' --out '" +
+                              out.string() + "' > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  cairo_surface_t* png = cairo_image_surface_create_from_png(out.c_str());
+  ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+  EXPECT_EQ(cairo_image_surface_get_width(png), 1935);
+  EXPECT_EQ(cairo_image_surface_get_height(png), 225);
+  cairo_surface_destroy(png);
+
+  const std::string refused = std::string("'") + SNAPSHOT_TOOL + "' --set Volume=3 --out '" + out.string() +
+                              "' 2> /dev/null";
+  const int status = std::system(refused.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace quenbury::snapshot
