@@ -19,7 +19,7 @@ const clap_event_header_t* event_at(const clap_input_events_t* events, std::uint
 std::uint32_t event_count(const clap_input_events_t* events) noexcept;
 
 // For a core-space parameter-value event whose id is known and whose value is finite: the
-// parameter's index and the value clamped by its spec. Nothing for every other event.
+// parameter's index and the value clamped by its ParamSpec. Nothing for every other event.
 std::optional<std::pair<std::uint32_t, float>> param_value(const clap_event_header_t* event,
                                                            const ParamIds& ids,
                                                            std::span<const ParamSpec> params) noexcept;

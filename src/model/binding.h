@@ -45,7 +45,7 @@ class Binding {
 // otherwise the error tells which binding the control's kind needs.
 Status control_is(std::string_view binding, const Control& control, const ControlKind& expected);
 
-// The spec of a bound parameter, or the error saying the table is too short.
+// The ParamSpec of a bound parameter, or the error saying the table is too short.
 Result<const ParamSpec*> spec_of(std::span<const ParamSpec> params, std::uint32_t index);
 
 }  // namespace quillframe

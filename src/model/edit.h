@@ -20,13 +20,13 @@ class Edit {
 
   // Opens a gesture unless one is open; the first opener keeps its start value and ownership.
   void begin(std::uint32_t index);
-  // Sets a plain value, clamped and rounded as the spec does; an unchanged value logs nothing.
+  // Sets a plain value, clamped and rounded as its ParamSpec does; an unchanged value logs nothing.
   void set(std::uint32_t index, float value);
   // Sets the value at a 0..1 position.
   void set_normalized(std::uint32_t index, float position);
   // Closes the gesture; a Ui gesture that changed the value becomes an undo change.
   void end(std::uint32_t index);
-  // One gesture to the spec's default.
+  // One gesture to the parameter's default.
   void reset(std::uint32_t index);
   // Applies one plain value per parameter, in index order, as one undo step.
   void group(std::span<const float> values);

@@ -26,13 +26,13 @@ struct Gesture {
 
 class Model {
  public:
-  // Every value starts at its spec's default, clamped; the table is referenced, never copied.
+  // Every value starts at its parameter's default, clamped; the table is referenced, never copied.
   explicit Model(std::span<const ParamSpec> specs);
 
   std::span<const ParamSpec> specs() const { return specs_; }
   std::size_t size() const { return values_.size(); }
 
-  // The spec, plain value and 0..1 position of a parameter. An index outside the table stops
+  // The ParamSpec, plain value and 0..1 position of a parameter. An index outside the table stops
   // the program.
   const ParamSpec& spec(std::uint32_t index) const;
   float value(std::uint32_t index) const;
