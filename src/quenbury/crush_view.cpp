@@ -1,13 +1,13 @@
 #include "quenbury/crush_view.h"
 
-#include <cairo.h>
-
 #include <bit>
 #include <cstddef>
 
 #include "base/diagnostic.h"
 #include "base/numeric.h"
 #include "editor/editor_state.h"
+#include "ui/painter.h"
+#include "ui/path.h"
 
 namespace quenbury {
 namespace {
@@ -24,18 +24,8 @@ bool same_bits(const CrushValues& a, const CrushValues& b) {
   return true;
 }
 
-void set_colour(cairo_t* cr, Rgb c, double alpha = 1) { cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, alpha); }
-
-void stroke_polyline(cairo_t* cr, const std::vector<Point>& points, double width) {
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    if (i == 0) {
-      cairo_move_to(cr, points[i].x, points[i].y);
-    } else {
-      cairo_line_to(cr, points[i].x, points[i].y);
-    }
-  }
-  cairo_set_line_width(cr, width);
-  cairo_stroke(cr);
+constexpr quillframe::Stroke round_stroke(float width) {
+  return {width, quillframe::LineCap::Round, quillframe::LineJoin::Round};
 }
 
 }  // namespace
@@ -91,26 +81,18 @@ bool CrushView::update(const quillframe::EditorState& state) {
 
 void CrushView::draw(quillframe::Pixmap& target, const Rect& rect, const quillframe::Transform& transform,
                      const quillframe::ControlState&) {
-  cairo_t* cr = cairo_create(target.surface());
-  cairo_set_matrix(cr, &transform);
-  set_colour(cr, look_.background);
-  cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
-  cairo_fill(cr);
+  quillframe::Painter painter(target, transform);
+  painter.fill(quillframe::rounded_rect(rect, 0), look_.background);
+  if (!values_) return;
 
-  if (values_) {
-    const CrushViewLines lines = crush_view_lines(*values_, rect, look_.inset);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    set_colour(cr, look_.centre_line);
-    stroke_polyline(cr, {lines.centre_start, lines.centre_end}, 1);
-    // The sine's opacity in whole bytes, as the colour tables give colours.
-    const int dry_alpha = quillframe::round_to<int>(nan_clamp(look_.dry_alpha, 0.0f, 1.0f) * 255.0f);
-    set_colour(cr, look_.dry, dry_alpha / 255.0);
-    stroke_polyline(cr, lines.dry, 1);
-    set_colour(cr, look_.curve);
-    stroke_polyline(cr, lines.curve, look_.curve_width);
-  }
-  cairo_destroy(cr);
+  const CrushViewLines lines = crush_view_lines(*values_, rect, look_.inset);
+  const std::array<Point, 2> centre = {lines.centre_start, lines.centre_end};
+  painter.stroke(quillframe::Path::polyline(centre), look_.centre_line, round_stroke(1));
+  // The sine's opacity in whole bytes, as colour tables give colours.
+  quillframe::Colour dry = look_.dry;
+  dry.a = static_cast<float>(quillframe::round_to<int>(nan_clamp(look_.dry_alpha, 0.0f, 1.0f) * 255.0f)) / 255.0f;
+  painter.stroke(quillframe::Path::polyline(lines.dry), dry, round_stroke(1));
+  painter.stroke(quillframe::Path::polyline(lines.curve), look_.curve, round_stroke(look_.curve_width));
 }
 
 std::unique_ptr<quillframe::EditorWidget> make_crush_view(const quillframe::EditorState&) {

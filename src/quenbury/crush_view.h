@@ -11,15 +11,10 @@
 
 #include "crusher/crush_cycle.h"
 #include "editor/editor_widget.h"
+#include "ui/colour.h"
 #include "ui/geom.h"
 
 namespace quenbury {
-
-struct Rgb {
-  std::uint8_t r = 0;
-  std::uint8_t g = 0;
-  std::uint8_t b = 0;
-};
 
 // The values the view reads, in the order of its parameter list.
 using CrushValues = std::array<float, 7>;
@@ -31,14 +26,22 @@ struct CrushViewLook {
   float dry_alpha = 0;    // the opacity of the plain sine, 0..1
   float curve_width = 0;  // logical pixels
   float inset = 0;        // logical pixels between the rect's edges and the traces
-  Rgb background;
-  Rgb centre_line;
-  Rgb dry;
-  Rgb curve;
+  // Opaque colours; the sine is drawn in its colour at the dry alpha.
+  quillframe::Colour background;
+  quillframe::Colour centre_line;
+  quillframe::Colour dry;
+  quillframe::Colour curve;
 };
 
 inline constexpr CrushViewLook CRUSH_VIEW{
-    {0, 1, 2, 3, 4, 5, 6}, 0.3f, 1.5f, 5, {169, 184, 114}, {142, 156, 92}, {60, 71, 44}, {27, 34, 20},
+    .parameters = {0, 1, 2, 3, 4, 5, 6},
+    .dry_alpha = 0.3f,
+    .curve_width = 1.5f,
+    .inset = 5,
+    .background = quillframe::Colour::from_bytes(169, 184, 114),
+    .centre_line = quillframe::Colour::from_bytes(142, 156, 92),
+    .dry = quillframe::Colour::from_bytes(60, 71, 44),
+    .curve = quillframe::Colour::from_bytes(27, 34, 20),
 };
 
 // The crusher settings the cycle is computed at, from the values in the view's order.

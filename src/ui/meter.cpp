@@ -1,12 +1,12 @@
 #include "ui/meter.h"
 
-#include <cairo.h>
-
 #include <optional>
 #include <utility>
 
 #include "base/diagnostic.h"
 #include "base/numeric.h"
+#include "ui/painter.h"
+#include "ui/path.h"
 
 namespace quillframe {
 namespace {
@@ -70,8 +70,7 @@ void Meter::draw(Pixmap& target, const Rect& rect, const Transform& transform, c
   const float segment_height = (rect.height - (count - 1) * gap) / count;
   const float column_width = (rect.width - gap) / 2;
 
-  cairo_t* cr = cairo_create(target.surface());
-  cairo_set_matrix(cr, &transform);
+  Painter painter(target, transform);
   for (std::uint32_t column = 0; column < 2; ++column) {
     const float column_x = column == 0 ? rect.x : rect.x + column_width + gap;
     const std::optional<std::uint32_t> channel = column_channel(column, shown.channels);
@@ -82,14 +81,11 @@ void Meter::draw(Pixmap& target, const Rect& rect, const Transform& transform, c
       const float lower = style_.floor + index * step;
       const float centre = lower + step / 2;
       const bool lit = (lower < level || (lower < peak && peak <= lower + step));
-      const Colour c = meter_segment_colour(style_, centre, lit);
-      cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
-      cairo_rectangle(cr, column_x, rect.y + rect.height - (index + 1) * segment_height - index * gap, column_width,
-                      segment_height);
-      cairo_fill(cr);
+      const Rect segment{column_x, rect.y + rect.height - (index + 1) * segment_height - index * gap, column_width,
+                         segment_height};
+      painter.fill(rounded_rect(segment, 0), meter_segment_colour(style_, centre, lit));
     }
   }
-  cairo_destroy(cr);
 }
 
 }  // namespace quillframe

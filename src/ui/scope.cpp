@@ -1,41 +1,40 @@
 #include "ui/scope.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <utility>
 
 #include "base/diagnostic.h"
 #include "base/numeric.h"
+#include "ui/painter.h"
+#include "ui/path.h"
 
 namespace quillframe {
 namespace {
 
-void set_colour(cairo_t* cr, const Colour& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
-
-// The trace's path through the samples, one point per sample across the whole width.
-void trace_path(cairo_t* cr, const std::vector<float>& samples, const Rect& rect, float range, float trace_width) {
+Path middle_line(const Rect& rect) {
   const float mid = rect.y + rect.height / 2;
-  if (samples.empty()) {
-    cairo_move_to(cr, rect.x, mid);
-    cairo_line_to(cr, rect.x + rect.width, mid);
-    return;
-  }
+  Path path;
+  path.move_to({rect.x, mid}).line_to({rect.x + rect.width, mid});
+  return path;
+}
+
+// The trace through the samples, one point per sample across the whole width.
+Path trace_path(const std::vector<float>& samples, const Rect& rect, float range, float trace_width) {
+  if (samples.empty()) return middle_line(rect);
   if (!(range >= 0)) stop("a scope's range must be zero or more");
+  const float mid = rect.y + rect.height / 2;
   const float k = nan_max(rect.height / 2 - trace_width, 0.0f) / range;
-  const float spacing = rect.width / static_cast<float>(std::max<std::size_t>(samples.size() - 1, 1));
+  const auto last = static_cast<float>(std::max<std::size_t>(samples.size() - 1, 1));
+  std::vector<Point> points;
+  points.reserve(samples.size());
   for (std::size_t i = 0; i < samples.size(); ++i) {
     const float s = nan_clamp(samples[i], -range, range);
     // With a zero range every sample clamps to 0 and stays on the middle line (0 x inf is NaN).
     const float offset = s == 0 ? 0.0f : s * k;
-    const float x = rect.x + static_cast<float>(i) * spacing;
-    if (i == 0) {
-      cairo_move_to(cr, x, mid - offset);
-    } else {
-      cairo_line_to(cr, x, mid - offset);
-    }
+    points.push_back({rect.x + static_cast<float>(i) * rect.width / last, mid - offset});
   }
+  return Path::polyline(points);
 }
 
 }  // namespace
@@ -46,28 +45,13 @@ void Scope::draw(Pixmap& target, const Rect& rect, const Transform& transform, c
   const auto samples = samples_.try_borrow();
   if (!samples) stop("a scope's samples are in use while it draws");
 
-  cairo_t* cr = cairo_create(target.surface());
-  cairo_set_matrix(cr, &transform);
-  cairo_set_miter_limit(cr, 4);
-
-  trace_path(cr, **samples, rect, style_.range, style_.trace_width);
-  set_colour(cr, style_.trace);
-  cairo_set_line_width(cr, style_.trace_width);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_stroke(cr);
-
+  Painter painter(target, transform);
+  painter.stroke(trace_path(**samples, rect, style_.range, style_.trace_width), style_.trace,
+                 {style_.trace_width, LineCap::Round, LineJoin::Round});
   if (style_.centre_line) {
-    const float mid = rect.y + rect.height / 2;
-    cairo_move_to(cr, rect.x, mid);
-    cairo_line_to(cr, rect.x + rect.width, mid);
-    set_colour(cr, style_.centre_line->colour);
-    cairo_set_line_width(cr, style_.centre_line->width);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
-    cairo_stroke(cr);
+    painter.stroke(middle_line(rect), style_.centre_line->colour,
+                   {style_.centre_line->width, LineCap::Butt, LineJoin::Miter});
   }
-  cairo_destroy(cr);
 }
 
 }  // namespace quillframe
