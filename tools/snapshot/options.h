@@ -11,7 +11,7 @@
 
 namespace quenbury::snapshot {
 
-// One `--set NAME=TEXT`: a parameter's name and a text as its spec parses it.
+// One `--set NAME=TEXT`: a parameter's name and a text as its ParamSpec parses it.
 struct ParamSetting {
   std::string name;
   std::string text;
