@@ -76,6 +76,7 @@ bool CrushView::update(const quillframe::EditorState& state) {
   }
   const bool changed = !values_ || !same_bits(*values_, read);
   values_ = read;
+  if (changed) lines_.reset();
   return changed;
 }
 
@@ -85,7 +86,11 @@ void CrushView::draw(quillframe::Pixmap& target, const Rect& rect, const quillfr
   painter.fill(quillframe::rounded_rect(rect, 0), look_.background);
   if (!values_) return;
 
-  const CrushViewLines lines = crush_view_lines(*values_, rect, look_.inset);
+  if (!lines_ || lines_rect_ != rect) {
+    lines_ = crush_view_lines(*values_, rect, look_.inset);
+    lines_rect_ = rect;
+  }
+  const CrushViewLines& lines = *lines_;
   const std::array<Point, 2> centre = {lines.centre_start, lines.centre_end};
   painter.stroke(quillframe::Path::polyline(centre), look_.centre_line, round_stroke(1));
   // The sine's opacity in whole bytes, as colour tables give colours.

@@ -74,6 +74,11 @@ class CrushView final : public quillframe::EditorWidget {
  private:
   CrushViewLook look_;
   std::optional<CrushValues> values_;
+  // The lines of the values read last, for the rect they were placed in: the compositor draws
+  // the view once per damaged rectangle it meets, every frame, but the kernel runs only when
+  // the values or the rect changed.
+  std::optional<CrushViewLines> lines_;
+  quillframe::Rect lines_rect_;
 };
 
 // The widget factory of the faceplate's display control.

@@ -182,6 +182,30 @@ TEST(CrushView, DrawsTheCurveDarkestWhereTheLinesPutIt) {
   EXPECT_GT(checked, 40);
 }
 
+bool same_pixels(const Pixmap& a, const Pixmap& b) {
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      if (quillframe::pixel_at(a, x, y) != quillframe::pixel_at(b, x, y)) return false;
+    }
+  }
+  return true;
+}
+
+// A view drawn again after its values changed draws what a new view of those values draws.
+TEST(CrushView, ADrawAfterAnUpdateShowsTheNewValues) {
+  quillframe::EditorState editor = make_state();
+  CrushView view;
+  ASSERT_TRUE(view.update(editor));
+  const Pixmap before = draw_view(view);
+  set(editor, param::BIT_DEPTH, 2);
+  ASSERT_TRUE(view.update(editor));
+  CrushView fresh;
+  ASSERT_TRUE(fresh.update(editor));
+  const Pixmap expected = draw_view(fresh);
+  EXPECT_FALSE(same_pixels(before, expected));
+  EXPECT_TRUE(same_pixels(draw_view(view), expected));
+}
+
 TEST(CrushView, TheProductsDisplayIsACrushView) {
   const quillframe::EditorState editor = make_state();
   const auto factories = editor.widgets();
