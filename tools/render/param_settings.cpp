@@ -54,9 +54,11 @@ std::string describe_accepted(const ParamInfo& param, ParamTexts& texts) {
                         param.max - param.min <= MAX_LISTED_STEPS;
   if (listable) {
     std::string labels;
-    for (double step = std::ceil(param.min); step <= param.max; step += 1) {
+    // Counted, not stepped: far from zero, adding one to a double may leave it unchanged.
+    const double first = std::ceil(param.min);
+    for (int k = 0; k <= MAX_LISTED_STEPS && first + k <= param.max; ++k) {
       if (!labels.empty()) labels += ", ";
-      labels += text_or_number(texts, param.id, step);
+      labels += text_or_number(texts, param.id, first + k);
     }
     return "one of " + labels;
   }

@@ -89,5 +89,17 @@ TEST(ParamSettings, FailuresNameWhatIsAccepted) {
   }
 }
 
+// A plug-in's range is outside input: a stepped range far from zero, where adding one to a
+// step gives the same number, still lists at most MAX_LISTED_STEPS + 1 labels.
+TEST(ParamSettings, SteppedRangesFarFromZeroListABoundedNumberOfLabels) {
+  FakeTexts texts;
+  const ParamInfo far{FakeTexts::BITS, "Far", 1e16, 1e16 + 16, 1e16, true};
+  const std::string accepted = describe_accepted(far, texts);
+  ASSERT_TRUE(accepted.starts_with("one of ")) << accepted;
+  size_t labels = 1;
+  for (size_t at = accepted.find(", "); at != std::string::npos; at = accepted.find(", ", at + 2)) ++labels;
+  EXPECT_EQ(labels, 17u) << accepted;
+}
+
 }  // namespace
 }  // namespace quenbury::render
