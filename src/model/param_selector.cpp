@@ -35,7 +35,7 @@ Status ParamSelector::attach(const Control& control, std::span<const ParamSpec> 
   }
   steps_ = static_cast<std::uint16_t>(std::min<std::size_t>(positions, std::numeric_limits<std::uint16_t>::max()));
   rect_ = control.rect;
-  thumb_ = nan_min(0.6f * rect_.width, 0.25f * rect_.height);
+  thumb_ = FaderGeometry::thumb(rect_);
   has_geometry_ = true;
   return {};
 }
@@ -47,7 +47,7 @@ ControlState ParamSelector::display(const Model& model) const {
   return state;
 }
 
-float ParamSelector::travel() const { return nan_max(rect_.height - thumb_, 1.0f); }
+float ParamSelector::travel() const { return FaderGeometry::travel(rect_, thumb_); }
 
 void ParamSelector::on_event(const ControlEvent& event, Edit& edit, const Model& model) {
   const std::uint32_t index = param();

@@ -30,7 +30,7 @@ class ParamSelector final : public Binding {
   std::array<std::uint32_t, 1> param_;
   bool has_geometry_ = false;
   Rect rect_;
-  float thumb_ = 0;  // the smaller of 0.6 × width and 0.25 × height
+  float thumb_ = 0;  // the fader thumb's height in the rect
   bool dragging_ = false;
   float drag_position_ = 0;
   bool pending_ = false;

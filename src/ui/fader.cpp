@@ -3,13 +3,12 @@
 #include <algorithm>
 
 #include "base/numeric.h"
+#include "ui/fader_geometry.h"
 #include "ui/widget_geometry.h"
 
 namespace quillframe {
 namespace {
 
-constexpr float THUMB_OF_HEIGHT = 0.25f;
-constexpr float THUMB_OF_WIDTH = 0.6f;
 constexpr float SLOT_OF_WIDTH = 0.18f;
 constexpr float TICK_OF_HEIGHT = 0.012f;
 constexpr float GRIP_OF_THUMB = 0.12f;
@@ -19,8 +18,8 @@ constexpr float GRIP_OF_WIDTH = 0.7f;
 }  // namespace
 
 FaderThumb FaderThumb::of(const Rect& rect, float v) {
-  const float t = nan_min(THUMB_OF_HEIGHT * rect.height, THUMB_OF_WIDTH * rect.width);
-  const float travel = nan_max(rect.height - t, 1.0f);
+  const float t = FaderGeometry::thumb(rect);
+  const float travel = FaderGeometry::travel(rect, t);
   return {t, travel, rect.y + travel * (1 - v), nan_max(SLOT_OF_WIDTH * rect.width, 1.0f)};
 }
 
