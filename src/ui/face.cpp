@@ -77,7 +77,8 @@ LineMetrics Face::line_metrics(float size) const {
 }
 
 float Face::kerning(char32_t left, char32_t right) const {
-  const std::uint64_t pair = std::uint64_t{glyph_index(left)} << 32 | glyph_index(right);
+  // Keyed by the characters, so that text drawn every frame looks up no glyph index here.
+  const std::uint64_t pair = std::uint64_t{left} << 32 | right;
   const auto found = kerning_.find(pair);
   if (found != kerning_.end()) return found->second;
   const float units = shape_kerning(left, right);

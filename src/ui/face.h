@@ -1,7 +1,7 @@
 #pragma once
 // Face: a TrueType font parsed for the text engine, with an id that tells faces apart in a
 // shared glyph cache. Glyphs come from FreeType, unhinted; pair kerning comes from the font's
-// GPOS kern feature through HarfBuzz, cached per glyph pair. One thread only.
+// GPOS kern feature through HarfBuzz, cached per character pair. One thread only.
 
 #include <cstdint>
 #include <span>
@@ -60,7 +60,7 @@ class Face {
   bool has_line_metrics_ = false;
   float ascent_units_ = 0;
   float descent_units_ = 0;
-  mutable std::unordered_map<std::uint64_t, float> kerning_;  // by (left glyph, right glyph)
+  mutable std::unordered_map<std::uint64_t, float> kerning_;  // by (left character, right character)
 };
 
 }  // namespace quillframe
