@@ -10,14 +10,12 @@
 #include <vector>
 
 #include "bridge/engine_link.h"
-#include "editor/drawn.h"
 #include "editor/editor_state.h"
-#include "quenbury/crush_view.h"
+#include "editor/view_widgets.h"
 #include "quenbury/editor_definition.h"
 #include "quenbury/faceplate.h"
 #include "quenbury/layout.h"
 #include "ui/compositor.h"
-#include "ui/widget_for.h"
 
 namespace {
 
@@ -49,17 +47,9 @@ struct Editor {
   }
 
   Compositor build() {
-    WidgetList widgets;
-    for (const Control& control : quenbury::LAYOUT.controls) {
-      if (control.id == quenbury::control::DISPLAY) {
-        SharedEditorWidget view = share_editor_widget(quenbury::make_crush_view(state));
-        (*view.try_borrow())->get()->update(state);
-        widgets.push_back(std::make_unique<Drawn>(view));
-      } else {
-        widgets.push_back(widget_for(control, skins));
-      }
-    }
-    return Compositor::with_widgets(quenbury::LAYOUT, std::move(widgets));
+    ViewWidgets built = build_view_widgets(state, skins);
+    update_editor_widgets(state, built.editor_widgets);
+    return Compositor::with_widgets(quenbury::LAYOUT, std::move(built.widgets));
   }
 
   static std::vector<ControlState> initial_states() {
