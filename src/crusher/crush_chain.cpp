@@ -31,7 +31,7 @@ bool same_kernel_settings(const Settings& a, const Settings& b) {
 Chain::Chain(float sample_rate, Simd simd)
     : sample_rate_(sample_rate), kernels_(simd == Simd::Portable ? &portable_kernels() : &best_kernels()) {
   const float attack = std::exp(-1.0f / nan_max(0.0005f * sample_rate, SMALLEST_NORMAL));
-  const float decay = std::pow(0.1f, 1.0f / nan_max(0.115f * sample_rate, 1.0f));
+  const float decay = decay_coefficient(sample_rate, decay_applied_);
   for (Detector& d : detectors_) d = {.attack = attack, .peak_decay = decay, .range_decay = decay};
   const float c = 1.0f - std::exp(-1.0f / nan_max(0.03125f * sample_rate * SMOOTHING_SECONDS, 1.0f));
   gain_ = {1.0f, 1.0f, c};
