@@ -10,8 +10,7 @@ namespace crusher {
 
 Prepared Prepared::make(const Settings& settings) {
   Prepared p;
-  p.exponent = nan_max(settings.exponent, 0.1f);
-  if (p.exponent > 10.0f) p.exponent = 10.0f;
+  p.exponent = nan_clamp(settings.exponent, 0.1f, 10.0f);
   p.inverse_exponent = 1.0f / p.exponent;
   const float bits = nan_clamp(settings.bit_depth, 1.0f, 16.0f);
   const float low_bits = std::floor(bits);
