@@ -10,12 +10,13 @@ add_library(clap_headers INTERFACE)
 target_include_directories(clap_headers SYSTEM INTERFACE ${CLAP_INCLUDE_DIR})
 
 find_package(Boost REQUIRED)
-pkg_check_modules(CAIRO IMPORTED_TARGET cairo)
-pkg_check_modules(SPNG IMPORTED_TARGET spng)
-pkg_check_modules(FREETYPE IMPORTED_TARGET freetype2)
-pkg_check_modules(HARFBUZZ IMPORTED_TARGET harfbuzz)
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
+pkg_check_modules(SPNG REQUIRED IMPORTED_TARGET spng)
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
+pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+# Optional: without it the editor window tests are left out.
 pkg_check_modules(XCB IMPORTED_TARGET xcb)
-pkg_check_modules(SNDFILE IMPORTED_TARGET sndfile)
 
 if(QUENBURY_TESTS)
   find_package(GTest REQUIRED)
