@@ -67,20 +67,9 @@ struct InstanceTrampolines {
     }
   }
 
-  // The audio-thread calls: refusals are fixed texts, logged once, with no allocation.
   static Processor* audio_side(const clap_plugin_t* plugin) noexcept {
     auto* self = Instance::from(plugin);
-    if (!self) return nullptr;
-    Processor* processor = self->processor();
-    if (!processor) {
-      self->reporter().refuse_audio(AudioRefusal::NotActive);
-      return nullptr;
-    }
-    if (!self->services().on_audio_thread()) {
-      self->reporter().refuse_audio(AudioRefusal::WrongThread);
-      return nullptr;
-    }
-    return processor;
+    return self ? self->audio_side() : nullptr;
   }
 
   static bool start_processing(const clap_plugin_t* plugin) noexcept {
@@ -150,6 +139,19 @@ Instance* Instance::from(const clap_plugin_t* plugin) noexcept {
   if (!plugin || !plugin->plugin_data) return nullptr;
   auto* self = static_cast<Instance*>(plugin->plugin_data);
   return &self->plugin_ == plugin ? self : nullptr;
+}
+
+Processor* Instance::audio_side() noexcept {
+  Processor* processor = this->processor();
+  if (!processor) {
+    reporter_.refuse_audio(AudioRefusal::NotActive);
+    return nullptr;
+  }
+  if (!services_.on_audio_thread()) {
+    reporter_.refuse_audio(AudioRefusal::WrongThread);
+    return nullptr;
+  }
+  return processor;
 }
 
 bool Instance::main_call_ok(std::string_view call) {

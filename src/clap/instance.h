@@ -39,6 +39,9 @@ class Instance {
   Shared* shared() { return shared_.get(); }
   Processor* processor() { return processor_.load(std::memory_order_acquire); }
 
+  // The processor for an audio-thread call; null when the instance is inactive or the call
+  // comes from another thread. Refusals are fixed texts, logged once, with no allocation.
+  Processor* audio_side() noexcept;
   // Refuses a main-thread call that comes before init or from another thread; logs why.
   bool main_call_ok(std::string_view call);
 

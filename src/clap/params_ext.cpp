@@ -115,8 +115,8 @@ void flush(const clap_plugin_t* plugin, const clap_input_events_t* in,
            const clap_output_events_t* out) noexcept {
   auto* self = Instance::from(plugin);
   if (!self || !self->initialised()) return;
-  if (Processor* processor = self->processor()) {
-    processor->flush(in, out);
+  if (self->active()) {
+    if (Processor* processor = self->audio_side()) processor->flush(in, out);
     return;
   }
   if (!self->main_call_ok("params.flush")) return;
