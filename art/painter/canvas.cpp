@@ -76,6 +76,8 @@ quillframe::Status Canvas::write_png(const std::string& path) const {
   if (status == 0) status = spng_set_ihdr(ctx.get(), &header);
   if (status == 0) status = spng_encode_image(ctx.get(), rgba.data(), rgba.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
   if (status != 0) return quillframe::fail("could not write " + path + ": " + spng_strerror(status));
+  // The last buffered bytes reach the file only now.
+  if (std::fclose(file.release()) != 0) return quillframe::fail("could not complete " + path);
   return {};
 }
 
