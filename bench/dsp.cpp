@@ -4,7 +4,6 @@
 // the processor does for a block. The counter ns_per_frame is the time per stereo frame.
 
 #include <benchmark/benchmark.h>
-#include <xmmintrin.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "clap/float_mode.h"
 #include "quenbury/engine.h"
 #include "quenbury/params.h"
 
@@ -107,10 +107,10 @@ void bm_crush(benchmark::State& state, const Values* values, crusher::Simd simd)
   const FrameClock clock;
   for (auto _ : state) {
     block.fill();
-    const unsigned saved = _mm_getcsr();
-    _mm_setcsr(saved | 0x8040);
-    engine.process(block.channels());
-    _mm_setcsr(saved);
+    {
+      const quillframe::DenormalsOff denormals_off;
+      engine.process(block.channels());
+    }
     benchmark::DoNotOptimize(block.channels()[0].data());
     benchmark::ClobberMemory();
   }
