@@ -35,8 +35,6 @@ class HostReporter {
   // Audio thread: fixed text, at most once per kind.
   void refuse_audio(AudioRefusal which) noexcept;
 
-  std::string_view plugin_id() const { return plugin_id_; }
-
  private:
   const clap_host_t* host_;
   void report(clap_abi::LogSeverity severity, std::string_view call, std::string_view text) const;
