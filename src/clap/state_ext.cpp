@@ -1,6 +1,5 @@
 // "clap.state": the whole instance as one blob, written from and read into the editor's model.
 
-#include <cmath>
 #include <vector>
 
 #include "base/diagnostic.h"
