@@ -34,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What parse gives, format shows as text that parses back inside the range.
     const std::optional<float> again = spec.parse(spec.format(*value));
     if (!again) fault(spec, "the formatted value does not parse", *value);
+    if (*again < spec.min || *again > spec.max) fault(spec, "the formatted value parses outside the range", *again);
   }
   if (size >= sizeof(float)) {
     float bits;
