@@ -85,21 +85,29 @@ Piece Chain::piece_at(std::size_t position) const {
           .mix_step = mix_ramp_.step};
 }
 
-Piece Chain::detect(Detector& detector, const float* samples, std::size_t count, std::size_t position, float* scales,
-                  float* centres) {
+template <class Range, class Peak>
+Piece Chain::detect_with(std::size_t count, std::size_t position, float* scales, float* centres, Range range,
+                         Peak peak) {
   Piece piece = piece_at(position);
   piece.scales = scales;
   if (range_detection_) {
     for (std::size_t i = 0; i < count; ++i) {
-      const Envelope e = detector.follow_range(samples[i]);
+      const Envelope e = range(i);
       scales[i] = e.scale;
       centres[i] = e.centre;
     }
     piece.centres = centres;
   } else {
-    for (std::size_t i = 0; i < count; ++i) scales[i] = detector.follow_peak(samples[i]);
+    for (std::size_t i = 0; i < count; ++i) scales[i] = peak(i);
   }
   return piece;
+}
+
+Piece Chain::detect(Detector& detector, const float* samples, std::size_t count, std::size_t position, float* scales,
+                  float* centres) {
+  return detect_with(
+      count, position, scales, centres, [&](std::size_t i) { return detector.follow_range(samples[i]); },
+      [&](std::size_t i) { return detector.follow_peak(samples[i]); });
 }
 
 void Chain::run_one(std::span<float> samples, std::size_t phase) {
@@ -143,19 +151,10 @@ void Chain::run_two(std::span<float> left, std::span<float> right, std::size_t p
       kernels_->one(prepared_, left_piece, l, count);
       kernels_->one(prepared_, right_piece, r, count);
     } else {
-      Piece piece = piece_at(position);
-      piece.scales = scales;
       Detector& d = detectors_[0];
-      if (range_detection_) {
-        for (std::size_t i = 0; i < count; ++i) {
-          const Envelope e = d.follow_range(l[i], r[i]);
-          scales[i] = e.scale;
-          centres[i] = e.centre;
-        }
-        piece.centres = centres;
-      } else {
-        for (std::size_t i = 0; i < count; ++i) scales[i] = d.follow_peak((l[i] + r[i]) / 2.0f);
-      }
+      const Piece piece = detect_with(
+          count, position, scales, centres, [&](std::size_t i) { return d.follow_range(l[i], r[i]); },
+          [&](std::size_t i) { return d.follow_peak((l[i] + r[i]) / 2.0f); });
       kernels_->one(prepared_, piece, l, count);
       kernels_->one(prepared_, piece, r, count);
     }

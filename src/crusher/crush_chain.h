@@ -75,6 +75,9 @@ class Chain {
   // centres; gives the piece for the kernels.
   Piece detect(Detector& detector, const float* samples, std::size_t count, std::size_t position, float* scales,
              float* centres);
+  // The same for any feed: range(i) gives the envelope and peak(i) the drive at sample i.
+  template <class Range, class Peak>
+  Piece detect_with(std::size_t count, std::size_t position, float* scales, float* centres, Range range, Peak peak);
 
   float sample_rate_;
   std::array<Detector, 2> detectors_;
