@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "base/diagnostic.h"
@@ -207,9 +208,12 @@ bool Instance::activate(double sample_rate) {
     reporter_.refuse("activate", "activated twice");
     return false;
   }
-  // The engine runs at the rate as a 32-bit float, which must still be finite and above zero.
-  const float rate = static_cast<float>(sample_rate);
-  if (!std::isfinite(sample_rate) || !std::isfinite(rate) || !(rate > 0)) {
+  // The engine runs at the rate as a 32-bit float, which must still be finite and above zero;
+  // the range is checked before the conversion, which is undefined past the float range.
+  const bool fits = std::isfinite(sample_rate) && sample_rate > 0 &&
+                    sample_rate <= std::numeric_limits<float>::max();
+  const float rate = fits ? static_cast<float>(sample_rate) : 0.0f;
+  if (!(rate > 0)) {
     reporter_.refuse("activate", "the sample rate must be a finite number above zero");
     return false;
   }
