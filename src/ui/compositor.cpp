@@ -127,7 +127,7 @@ void Compositor::set_overlays(OverlayList overlays) {
 void Compositor::set_top(std::unique_ptr<Overlay> top) {
   if (top_) damage_.add(physical(top_->rect()));
   if (top) damage_.add(physical(top->rect()));
-  std::unique_ptr<Overlay> old = std::exchange(top_, std::move(top));
+  top_ = std::move(top);
 }
 
 void Compositor::set_badge(std::optional<std::string> badge) {
