@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "assets/art.h"
+#include "painter/panel_layout.h"
 #include "png_image.h"
 
 namespace {
@@ -201,8 +202,9 @@ TEST(Pictures, FaceplateLeavesTheBadgeCornerPlain) {
     SCOPED_TRACE(d.name);
     const PngImage faceplate = decoded(d.faceplate);
     double lowest = 255, highest = 0;
-    for (auto y = static_cast<unsigned>(132 * d.scale); y < static_cast<unsigned>(147 * d.scale); ++y) {
-      for (auto x = static_cast<unsigned>(4 * d.scale); x < static_cast<unsigned>(129 * d.scale); ++x) {
+    const quenbury::art::Box corner = quenbury::art::BADGE_CORNER;
+    for (auto y = static_cast<unsigned>(corner.y * d.scale); y < static_cast<unsigned>(corner.bottom() * d.scale); ++y) {
+      for (auto x = static_cast<unsigned>(corner.x * d.scale); x < static_cast<unsigned>(corner.right() * d.scale); ++x) {
         const Rgba& p = faceplate.at(x, y);
         ASSERT_EQ(p.alpha, 255);
         lowest = std::min(lowest, p.luminance());
