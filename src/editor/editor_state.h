@@ -28,7 +28,7 @@
 
 namespace quillframe {
 
-class Clipboard;  // the window's clipboard service
+class Clipboard;  // the window's clipboard service (editor/clipboard.h)
 class EditorState;
 class EditorWidget;
 class EngineLink;

@@ -15,7 +15,7 @@
 namespace quillframe {
 
 class SharedStore;  // the user preset store
-class PresetIo;     // the window's import and export service
+class PresetIo;     // the window's import and export service (editor/preset_io.h)
 class TextPrompt;   // the window's text prompt
 
 struct PresetSession {
