@@ -166,7 +166,7 @@ void EditorState::flush_engine() {
 }
 
 void EditorState::compact_log() {
-  if (!view_open_) view_cursor_ = engine_cursor_;
+  if (!view_open()) view_cursor_ = engine_cursor_;
   const std::array<LogCursor, 2> cursors = {engine_cursor_, view_cursor_};
   model_.log().compact(cursors);
 }
@@ -187,9 +187,11 @@ bool EditorState::redo() {
 
 bool EditorState::take_changed() { return std::exchange(changed_, false); }
 
-void EditorState::set_view_open(bool open) {
-  view_open_ = open;
-  if (open) view_cursor_ = model_.log().end();
+ViewHold EditorState::hold_view() {
+  ViewHold hold = std::make_shared<const bool>(true);
+  view_hold_ = hold;
+  view_cursor_ = model_.log().end();
+  return hold;
 }
 
 std::span<const ControlId> EditorState::param_controls(std::uint32_t param) const {

@@ -36,6 +36,8 @@ class Panel;
 struct ParamSpec;
 
 using Bindings = std::vector<std::unique_ptr<Binding>>;
+// Kept by an open editor view: see EditorState::hold_view.
+using ViewHold = std::shared_ptr<const void>;
 // Factories the view calls with the state when it builds a window's widgets or opens a panel.
 using WidgetFactory = std::function<std::unique_ptr<EditorWidget>(const EditorState&)>;
 using PanelFactory = std::function<std::unique_ptr<Panel>(const EditorState&)>;
@@ -108,12 +110,15 @@ class EditorState {
   std::string_view product_name() const { return product_name_; }
   std::string_view product_version() const { return product_version_; }
 
-  // A view that redraws from the event log holds the view cursor while it exists; without one
-  // the view cursor follows the engine cursor, so the log never grows while the editor is closed.
-  void set_view_open(bool open);
+  // A view that redraws from the event log holds the view cursor for as long as it keeps the
+  // returned hold; without one the view cursor follows the engine cursor, so the log never grows
+  // while the editor is closed. The view's reading starts at the log's current end.
+  [[nodiscard]] ViewHold hold_view();
+  bool view_open() const { return !view_hold_.expired(); }
   // The view's reading of the log: the events since its last reading. Valid until the log is
   // next written or compacted; compact with `compact_log` once they are handled.
   LogRuns read_view_events();
+  bool view_events_pending() const { return model_.log().end() != view_cursor_; }
   // Discards the log entries both readers have passed.
   void compact_log();
 
@@ -157,7 +162,7 @@ class EditorState {
   Theme theme_;
   std::uint64_t engine_cursor_ = 0;
   std::uint64_t view_cursor_ = 0;
-  bool view_open_ = false;
+  std::weak_ptr<const void> view_hold_;
   double now_ = 0;
   std::shared_ptr<Clipboard> clipboard_;
   std::optional<Point> pointer_;

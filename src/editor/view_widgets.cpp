@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "base/diagnostic.h"
+#include "editor/dropdown_field.h"
 #include "editor/editor_state.h"
 #include "editor/live_meter.h"
 #include "editor/live_scope.h"
+#include "ui/lettering.h"
 #include "ui/widget_for.h"
 
 namespace quillframe {
@@ -42,6 +46,14 @@ std::unique_ptr<EditorWidget> editor_widget_for(const EditorState& state, const 
   }
 }
 
+// A drop-down control shows the choices of the parameter its binding reads first.
+std::unique_ptr<Widget> dropdown_for(const EditorState& state, const Control& control) {
+  const std::span<const std::uint32_t> params = state.controller().binding(control.id).params();
+  const std::span<const std::string_view> choices =
+      params.empty() ? std::span<const std::string_view>() : choices_of(state.model().spec(params.front()));
+  return std::make_unique<DropDownField>(choices, lettering());
+}
+
 }  // namespace
 
 ViewWidgets build_view_widgets(const EditorState& state, SkinCache& skins) {
@@ -51,6 +63,8 @@ ViewWidgets build_view_widgets(const EditorState& state, SkinCache& skins) {
       SharedEditorWidget shared = share_editor_widget(std::move(own));
       built.widgets.push_back(std::make_unique<Drawn>(shared));
       built.editor_widgets.emplace_back(control.id, std::move(shared));
+    } else if (control.kind.code == KindCode::Dropdown) {
+      built.widgets.push_back(dropdown_for(state, control));
     } else {
       built.widgets.push_back(widget_for(control, skins));
     }

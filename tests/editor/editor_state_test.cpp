@@ -259,7 +259,7 @@ TEST(EditorState, SetWidgetReplacesTheControlsEarlierFactory) {
 TEST(EditorState, TheEventLogStaysBoundedWithAndWithoutAView) {
   for (const bool view : {false, true}) {
     Fixture f(FLAT);
-    f.state.set_view_open(view);
+    const ViewHold hold = view ? f.state.hold_view() : nullptr;
     std::size_t largest = 0;
     for (int i = 0; i < 20000; ++i) {
       f.record->host_changes = {{LEVEL, static_cast<float>(i % 10)}, {GAIN, static_cast<float>(i % 4)}};

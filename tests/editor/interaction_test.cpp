@@ -128,10 +128,7 @@ clap_id id_of(std::size_t index) { return quenbury::PARAMS[index].id_value(); }
 
 TEST(Interaction, AKnobDragIsOneGestureOneUndoStepAndBeginValuesEndForTheHost) {
   Instance i;
-  {
-    auto s = i.state();
-    s->set_view_open(true);
-  }
+  const ViewHold view = i.state()->hold_view();
   i.drag(centre(control::GAMMA), -40);  // a fifth of the 200-pixel travel, upwards
   EXPECT_NEAR(i.value(param::GAMMA), 0.4f, 1e-5);
   EXPECT_EQ(i.undo_steps(), 1u);
@@ -416,7 +413,7 @@ TEST(Interaction, RestoredTextsOfAnyContentAreSafe) {
 TEST(Interaction, TheEventLogStaysBoundedUnderLongAutomation) {
   for (const bool view : {false, true}) {
     Instance i;
-    i.state()->set_view_open(view);
+    const ViewHold hold = view ? i.state()->hold_view() : nullptr;
     std::size_t largest = 0;
     for (int k = 0; k < 3000; ++k) {
       InputEvents automation;

@@ -33,8 +33,8 @@ class Panel {
   virtual bool takes_text() const { return false; }
   // Called on every timer tick, to pick up asynchronous results.
   virtual Reply poll(EditorState&) { return Reply::none(); }
-  // Called when the editor re-synchronises after its state changed.
-  virtual Reply update(EditorState&) { return Reply::none(); }
+  // Called when the editor re-synchronises after its state changed, at the display scale.
+  virtual Reply update(EditorState&, float /*scale*/) { return Reply::none(); }
 };
 
 }  // namespace quillframe
