@@ -6,18 +6,12 @@
 #include <string>
 
 #include "base/diagnostic.h"
-#include "bridge/bridge.h"
 #include "bridge/engine.h"
 #include "clap/extensions.h"
+#include "clap/instance_editor.h"
 #include "model/param.h"
 
 namespace quillframe {
-namespace {
-
-// Editor messages that fit between two blocks; more resynchronise every value.
-constexpr std::size_t RING_CAPACITY = 1024;
-
-}  // namespace
 
 // The plug-in's own callbacks. Every one checks its pointer first and never lets an exception
 // out.
@@ -183,19 +177,12 @@ bool Instance::init() {
   }
   auto shared = std::make_unique<Shared>(std::move(ids.value()));
 
-  std::vector<float> defaults;
-  defaults.reserve(record_.params.size());
-  for (const auto& spec : record_.params) defaults.push_back(spec.default_value);
-  auto bridge = bridge_with_frame(defaults, RING_CAPACITY, 0);
-  auto ui_link = std::make_unique<UiLink>(std::move(bridge.ui));
-  EditorState editor = record_.editor(std::move(ui_link));
-  editor.set_product(record_.name, record_.version);
-
+  InstanceEditor built = instance_editor(record_);
   main_ = std::make_unique<MainThread>(MainThread{
       .window = nullptr,
-      .link = Link(std::move(bridge.engine)),
+      .link = Link(std::move(built.engine)),
       .shared = *shared,
-      .editor = SharedCell<EditorState>::make(std::move(editor)),
+      .editor = SharedCell<EditorState>::make(std::move(built.editor)),
       .timer = std::nullopt,
       .zoom = 1.0f,
   });

@@ -12,13 +12,7 @@ using quillframe::Result;
 using quillframe::Status;
 
 
-Result<ParamSetting> parse_setting(std::string_view text) {
-  const auto equals = text.find('=');
-  if (equals == std::string_view::npos || equals == 0) {
-    return fail("--set needs NAME=TEXT, not " + in_quotes(text));
-  }
-  return ParamSetting{std::string(text.substr(0, equals)), std::string(text.substr(equals + 1))};
-}
+using tools::parse_setting;
 
 Result<uint32_t> parse_block(std::string_view text) {
   uint64_t frames = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "param_setting.h"
 
 namespace quenbury::render {
 
@@ -16,11 +17,7 @@ inline constexpr uint32_t DEFAULT_BLOCK = 512;
 inline constexpr uint32_t MAX_BLOCK = 65536;
 
 // One `--set "NAME=TEXT"`: a parameter's host name and a text for its text_to_value.
-struct ParamSetting {
-  std::string name;
-  std::string text;
-  bool operator==(const ParamSetting&) const = default;
-};
+using tools::ParamSetting;
 
 enum class Mode {
   Render,      // crush IN into OUT (or, without files, only save the state)

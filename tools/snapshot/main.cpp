@@ -33,12 +33,12 @@ int main(int argc, char** argv) {
     std::fputs(usage_text().c_str(), stdout);
     return 0;
   }
-  const auto frame = render_frame(options->settings, options->scale);
+  const auto frame = render_frame(options->scene);
   if (!frame) return report_failure(frame.error(), EXIT_USAGE);
   if (const auto written = write_png(*frame, options->output); !written) {
     return report_failure(written.error(), EXIT_FAILED);
   }
-  std::printf("%s: %d x %d pixels at scale %g\n", options->output.c_str(), frame->width(), frame->height(),
-              static_cast<double>(options->scale));
+  std::printf("%s: %d x %d pixels at zoom %g, scale %g\n", options->output.c_str(), frame->width(),
+              frame->height(), static_cast<double>(options->scene.zoom), static_cast<double>(options->scene.scale));
   return 0;
 }

@@ -1,26 +1,77 @@
 #pragma once
-// The command line of quenbury-snapshot: parameter settings, the display scale and the PNG to
-// write, parsed into plain settings before anything is drawn.
+// The command line of quenbury-snapshot: parameter settings, the zoom and display scale, a
+// script of input played into the editor with a fake clock, and the PNG to write, all parsed
+// into plain values before anything is drawn.
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "base/result.h"
+#include "param_setting.h"
+#include "ui/geom.h"
+#include "ui/input.h"
+#include "ui/key.h"
 
 namespace quenbury::snapshot {
 
-// One `--set NAME=TEXT`: a parameter's name and a text as its ParamSpec parses it.
-struct ParamSetting {
-  std::string name;
-  std::string text;
-  bool operator==(const ParamSetting&) const = default;
+using tools::ParamSetting;
+
+// Where a pointer step goes: the centre of the control of that name, or a logical point.
+struct Target {
+  std::optional<std::string> control;
+  quillframe::Point point;
+  bool operator==(const Target&) const = default;
+};
+
+struct MoveStep {
+  Target to;
+  bool operator==(const MoveStep&) const = default;
+};
+struct PressStep {
+  Target at;
+  quillframe::MouseButton button;
+  bool operator==(const PressStep&) const = default;
+};
+// Releases the pressed button where the pointer is.
+struct ReleaseStep {
+  bool operator==(const ReleaseStep&) const = default;
+};
+// Moves the pointer by an offset from where it is, any button still held.
+struct DragStep {
+  quillframe::Offset by;
+  bool operator==(const DragStep&) const = default;
+};
+struct WheelStep {
+  float lines = 0;
+  bool operator==(const WheelStep&) const = default;
+};
+// A key pressed and released.
+struct KeyStep {
+  quillframe::Key key;
+  bool operator==(const KeyStep&) const = default;
+};
+// The clock moves on, the editor ticking every 8 ms.
+struct WaitStep {
+  double ms = 0;
+  bool operator==(const WaitStep&) const = default;
+};
+
+using Step = std::variant<MoveStep, PressStep, ReleaseStep, DragStep, WheelStep, KeyStep, WaitStep>;
+
+// What to draw: settings first, then the script in order; a frame of base x zoom x scale pixels.
+struct Scene {
+  std::vector<ParamSetting> settings;
+  std::vector<Step> script;
+  float zoom = 1;
+  float scale = 1;
 };
 
 struct Options {
-  std::vector<ParamSetting> settings;
-  float scale = 1;
+  Scene scene;
   std::string output;
   bool help = false;
 };

@@ -6,18 +6,16 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "bridge/bridge.h"
-#include "clap/product.h"
-#include "editor/control_states.h"
-#include "editor/editor_state.h"
-#include "editor/view_widgets.h"
+#include "clap/instance_editor.h"
+#include "editor/editor_view.h"
 #include "model/host_update.h"
 #include "model/param.h"
+#include "quenbury/faceplate.h"
 #include "quenbury/plugin.h"
-#include "ui/compositor.h"
 #include "ui/faceplate_source.h"
 
 namespace quenbury::snapshot {
@@ -27,17 +25,16 @@ using quillframe::fail;
 using quillframe::Result;
 using quillframe::Status;
 
-constexpr std::size_t RING_CAPACITY = 1024;
+template <class... Ts>
+struct Overloaded : Ts... {
+  using Ts::operator()...;
+};
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
-// The editor state of a new instance, over a bridge whose engine end nobody reads.
-quillframe::EditorState fresh_state(const quillframe::ProductRecord& product) {
-  std::vector<float> defaults;
-  for (const quillframe::ParamSpec& spec : product.params) defaults.push_back(spec.default_value);
-  quillframe::Bridge bridge = quillframe::bridge_with_frame(defaults, RING_CAPACITY, 0);
-  quillframe::EditorState state = product.editor(std::make_unique<quillframe::UiLink>(std::move(bridge.ui)));
-  state.set_product(product.name, product.version);
-  return state;
-}
+constexpr double START_MS = 1000;  // the fake clock's first reading
+constexpr double INPUT_MS = 1;     // time between two input steps
+constexpr double TICK_MS = 8;
 
 // Settings arrive as a host would send them: through the model, dimming included.
 Status apply(quillframe::EditorState& state, std::span<const ParamSetting> settings) {
@@ -54,31 +51,115 @@ Status apply(quillframe::EditorState& state, std::span<const ParamSetting> setti
   return {};
 }
 
+std::string control_names(const quillframe::Layout& layout) {
+  std::string names;
+  for (const quillframe::Control& control : layout.controls) {
+    if (!names.empty()) names += ", ";
+    names += control.name;
+  }
+  return names;
+}
+
+Result<quillframe::Point> resolve(const Target& target, const quillframe::Layout& layout) {
+  if (!target.control) return target.point;
+  for (const quillframe::Control& control : layout.controls) {
+    if (control.name == *target.control) {
+      return quillframe::Point{control.rect.x + control.rect.width / 2, control.rect.y + control.rect.height / 2};
+    }
+  }
+  return fail("no control is named \"" + *target.control + "\"; the controls are " + control_names(layout));
+}
+
+// The window's part, played with a fake clock: raw input at the pointer and timer ticks.
+class ScriptedWindow {
+ public:
+  ScriptedWindow(quillframe::EditorState& state, quillframe::EditorView& view) : state_(state), view_(view) {}
+
+  Status play(const Step& step) {
+    return std::visit(
+        Overloaded{
+            [&](const MoveStep& s) { return at(s.to, [&](quillframe::Point p) { send(quillframe::RawMove{{}, p}); }); },
+            [&](const PressStep& s) {
+              return at(s.at, [&](quillframe::Point p) {
+                button_ = s.button;
+                send(quillframe::RawPress{{}, p, s.button});
+              });
+            },
+            [&](const ReleaseStep&) {
+              send(quillframe::RawRelease{{}, pointer_, button_});
+              return Status{};
+            },
+            [&](const DragStep& s) {
+              pointer_ = {pointer_.x + s.by.dx, pointer_.y + s.by.dy};
+              send(quillframe::RawMove{{}, pointer_});
+              return Status{};
+            },
+            [&](const WheelStep& s) {
+              send(quillframe::RawWheel{{}, pointer_, {0, s.lines}});
+              return Status{};
+            },
+            [&](const KeyStep& s) {
+              send(quillframe::RawKey{s.key, {}, true});
+              send(quillframe::RawKey{s.key, {}, false});
+              return Status{};
+            },
+            [&](const WaitStep& s) {
+              for (const double until = now_ + s.ms; now_ < until;) {
+                now_ = std::min(now_ + TICK_MS, until);
+                view_.tick(state_, now_);
+              }
+              return Status{};
+            },
+        },
+        step);
+  }
+
+ private:
+  template <class F>
+  Status at(const Target& target, F&& act) {
+    Result<quillframe::Point> point = resolve(target, state_.layout());
+    if (!point) return fail(point.error());
+    pointer_ = *point;
+    act(*point);
+    return {};
+  }
+
+  void send(quillframe::RawKind kind) {
+    view_.handle(state_, quillframe::RawInput{std::move(kind), now_});
+    now_ += INPUT_MS;
+  }
+
+  quillframe::EditorState& state_;
+  quillframe::EditorView& view_;
+  double now_ = START_MS;
+  quillframe::Point pointer_;
+  quillframe::MouseButton button_ = quillframe::MouseButton::left();
+};
+
 }  // namespace
 
-Result<quillframe::Pixmap> render_frame(std::span<const ParamSetting> settings, float scale) {
+Result<quillframe::Pixmap> render_frame(const Scene& scene) {
   const quillframe::ProductRecord& product = QuenburyPlugin::record();
-  quillframe::EditorState state = fresh_state(product);
-  if (Status applied = apply(state, settings); !applied) return fail(applied.error());
+  quillframe::InstanceEditor instance = quillframe::instance_editor(product);
+  quillframe::EditorState& state = instance.editor;
+  if (Status applied = apply(state, std::span<const ParamSetting>(scene.settings)); !applied) {
+    return fail(applied.error());
+  }
 
-  quillframe::SkinCache skins;
-  quillframe::ViewWidgets widgets = quillframe::build_view_widgets(state, skins);
-  quillframe::Compositor compositor = quillframe::Compositor::with_widgets(state.layout(), std::move(widgets.widgets));
-  compositor.set_scale(scale);
-  compositor.set_badge(std::string(product.badge));
-  (void)quillframe::update_editor_widgets(state, widgets.editor_widgets);
+  quillframe::EditorView view(state, quillframe::faceplate_source(*product.faceplate));
+  view.set_scale(scene.zoom * scene.scale);
+  view.set_badge(std::string(product.badge));
+  ScriptedWindow window(state, view);
+  for (const Step& step : scene.script) {
+    if (Status played = window.play(step); !played) return fail(played.error());
+  }
 
-  const quillframe::PixelSize size = compositor.frame_size();
+  const quillframe::PixelSize size = view.frame_size();
   std::optional<quillframe::Pixmap> frame =
       quillframe::Pixmap::create(static_cast<int>(size.width), static_cast<int>(size.height));
   if (!frame) return fail("a frame of " + std::to_string(size.width) + " x " + std::to_string(size.height) +
                           " pixels cannot be made");
-
-  compositor.prepare();
-  std::vector<quillframe::ControlState> states(state.layout().controls.size());
-  quillframe::build_control_states(state, compositor, {}, states);
-  const std::unique_ptr<quillframe::RasterSource> faceplate = quillframe::faceplate_source(*product.faceplate);
-  (void)compositor.render(*frame, *faceplate, states);
+  view.render(state, *frame);
   return std::move(*frame);
 }
 

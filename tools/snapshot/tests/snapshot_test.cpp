@@ -23,7 +23,12 @@ namespace {
 using quillframe::Pixel;
 using quillframe::Pixmap;
 
-std::vector<ParamSetting> none() { return {}; }
+Scene at_scale(float scale, std::vector<ParamSetting> settings = {}) {
+  Scene scene;
+  scene.settings = std::move(settings);
+  scene.scale = scale;
+  return scene;
+}
 
 TEST(Snapshot, DrawsAFrameOfTheFaceplatesSizeAtEveryZoomStep) {
   struct Case {
@@ -33,7 +38,7 @@ TEST(Snapshot, DrawsAFrameOfTheFaceplatesSizeAtEveryZoomStep) {
   };
   for (const Case c : {Case{0.75f, 968, 113}, Case{1, 1290, 150}, Case{1.25f, 1613, 188}, Case{1.5f, 1935, 225},
                        Case{2, 2580, 300}}) {
-    const auto frame = render_frame(none(), c.scale);
+    const auto frame = render_frame(at_scale(c.scale));
     ASSERT_TRUE(frame) << frame.error();
     EXPECT_EQ(frame->width(), c.width) << c.scale;
     EXPECT_EQ(frame->height(), c.height) << c.scale;
@@ -76,8 +81,8 @@ double difference(const Pixmap& a, const Pixmap& b, quillframe::ControlId id) {
 }
 
 TEST(Snapshot, AutoGainDimsGainAndLightsDecayAndDetect) {
-  const auto manual = render_frame(std::vector<ParamSetting>{{"Auto Gain", "Off"}}, 1);
-  const auto automatic = render_frame(std::vector<ParamSetting>{{"Auto Gain", "On"}}, 1);
+  const auto manual = render_frame(at_scale(1, {{"Auto Gain", "Off"}}));
+  const auto automatic = render_frame(at_scale(1, {{"Auto Gain", "On"}}));
   ASSERT_TRUE(manual && automatic);
   // Only the controls that depend on Auto Gain change (the button itself and the curve too).
   for (const auto id : {control::GAIN, control::DECAY, control::DETECT, control::AUTO_GAIN}) {
@@ -93,31 +98,80 @@ TEST(Snapshot, AutoGainDimsGainAndLightsDecayAndDetect) {
 }
 
 TEST(Snapshot, SettingsNamingNoParameterOrValueFail) {
-  const auto unknown = render_frame(std::vector<ParamSetting>{{"Volume", "3"}}, 1);
+  const auto unknown = render_frame(at_scale(1, {{"Volume", "3"}}));
   ASSERT_FALSE(unknown);
   EXPECT_EQ(unknown.error(), "no parameter is named \"Volume\"");
-  const auto bad = render_frame(std::vector<ParamSetting>{{"Stereo", "Quad"}}, 1);
+  const auto bad = render_frame(at_scale(1, {{"Stereo", "Quad"}}));
   ASSERT_FALSE(bad);
   EXPECT_EQ(bad.error(), "\"Quad\" is not a value of Stereo");
+}
+
+// The pixels a tooltip covers over a knob near the faceplate's bottom edge: the rows above it.
+double difference_above(const Pixmap& a, const Pixmap& b, quillframe::ControlId id) {
+  const quillframe::Rect r = CONTROLS[id].rect;
+  double sum = 0;
+  for (int y = static_cast<int>(r.y - 15); y < static_cast<int>(r.y - 5); ++y) {
+    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+      const Pixel p = quillframe::pixel_at(a, x, y);
+      const Pixel q = quillframe::pixel_at(b, x, y);
+      sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+    }
+  }
+  return sum;
+}
+
+TEST(Snapshot, AScriptedDragTurnsTheKnobAndShowsItsTip) {
+  const auto idle = render_frame(at_scale(1));
+  Scene dragging = at_scale(1);
+  dragging.script = {PressStep{{"mix", {}}, quillframe::MouseButton::left()}, DragStep{{0, 40}}};
+  const auto dragged = render_frame(dragging);
+  ASSERT_TRUE(idle && dragged);
+  EXPECT_GT(difference(*idle, *dragged, control::MIX), 0);
+  EXPECT_GT(difference_above(*idle, *dragged, control::MIX), 0) << "the tip";
+  EXPECT_EQ(difference(*idle, *dragged, control::GAIN), 0);
+
+  Scene resting = at_scale(1);
+  resting.script = {MoveStep{{"gamma", {}}}, WaitStep{400}};
+  const auto early = render_frame(resting);
+  resting.script.push_back(WaitStep{200});
+  const auto late = render_frame(resting);
+  ASSERT_TRUE(early && late);
+  EXPECT_EQ(difference_above(*idle, *early, control::GAMMA), 0) << "no tip before half a second";
+  EXPECT_GT(difference_above(*idle, *late, control::GAMMA), 0);
+}
+
+TEST(Snapshot, AStepNamingNoControlFails) {
+  Scene scene = at_scale(1);
+  scene.script = {MoveStep{{"volume", {}}}};
+  const auto frame = render_frame(scene);
+  ASSERT_FALSE(frame);
+  EXPECT_EQ(frame.error(),
+            "no control is named \"volume\"; the controls are gain, decay, gamma, bit_depth, smoothing, mix, "
+            "auto_gain, detect, crush_mode, stereo, display");
 }
 
 TEST(Snapshot, TheToolWritesThePngAtTheScaleAsked) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("snapshot-test-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const std::filesystem::path out = dir / "frame.png";
-  const std::string command = std::string("'") + SNAPSHOT_TOOL + "' --scale 1.5 --set 'Bit Depth=2 bits' --out '" +
+  const std::string command = std::string("'") + SNAPSHOT_TOOL +
+                              "' --zoom 1.5 --scale 2 --set 'Bit Depth=2 bits' --move gain --wait 600 --out '" +
                               out.string() + "' > /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
   cairo_surface_t* png = cairo_image_surface_create_from_png(out.c_str());
   ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
-  EXPECT_EQ(cairo_image_surface_get_width(png), 1935);
-  EXPECT_EQ(cairo_image_surface_get_height(png), 225);
+  EXPECT_EQ(cairo_image_surface_get_width(png), 3870);
+  EXPECT_EQ(cairo_image_surface_get_height(png), 450);
   cairo_surface_destroy(png);
 
   const std::string refused = std::string("'") + SNAPSHOT_TOOL + "' --set Volume=3 --out '" + out.string() +
                               "' 2> /dev/null";
   const int status = std::system(refused.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
+  const std::string unknown = std::string("'") + SNAPSHOT_TOOL + "' --press volume --out '" + out.string() +
+                              "' 2> /dev/null";
+  const int unknown_status = std::system(unknown.c_str());
+  EXPECT_TRUE(WIFEXITED(unknown_status) && WEXITSTATUS(unknown_status) == 2);
   std::filesystem::remove_all(dir);
 }
 

@@ -1,0 +1,23 @@
+#pragma once
+// The editor of a new instance over its bridge: the product's editor definition built over the
+// editor end, stamped with the product's name and version, and the engine end the processor
+// takes at activation; both start from the parameter defaults. The instance, the snapshot tool
+// and the benchmarks all build their editor this way.
+
+#include "bridge/engine_end.h"
+#include "clap/product.h"
+#include "editor/editor_state.h"
+
+namespace quillframe {
+
+// Messages the editor can queue for the engine between two blocks; more resynchronise every value.
+inline constexpr std::size_t RING_CAPACITY = 1024;
+
+struct InstanceEditor {
+  EditorState editor;
+  EngineEnd engine;
+};
+
+InstanceEditor instance_editor(const ProductRecord& record);
+
+}  // namespace quillframe
