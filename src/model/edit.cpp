@@ -62,4 +62,6 @@ void Edit::group(std::span<const float> values) {
   model_.history_.end_group();
 }
 
+void Edit::post(const EditorRequest& request) { model_.post_request(request); }
+
 }  // namespace quillframe

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "model/edit_source.h"
+#include "model/editor_request.h"
 
 namespace quillframe {
 
@@ -30,6 +31,9 @@ class Edit {
   void reset(std::uint32_t index);
   // Applies one plain value per parameter, in index order, as one undo step.
   void group(std::span<const float> values);
+  // Asks the editor view for something only it can do (open a menu, show a tab, ...), after the
+  // current batch of control events.
+  void post(const EditorRequest& request);
 
  private:
   Model& model_;
