@@ -95,6 +95,27 @@ TEST(Prompt, DroppingAnOpenPromptEndsItThroughItsHookOnce) {
   EXPECT_TRUE(record->destroyed);
 }
 
+TEST(Prompt, AShownPromptHandsItsReplyToTheSheet) {
+  auto record = std::make_shared<HookRecord>();
+  PromptReply kept;
+  Prompt prompt = Prompt::shown([&](PromptReply reply) {
+    kept = reply;
+    return std::make_unique<RecordingHook>(record);
+  });
+  EXPECT_TRUE(prompt.is_open());
+  kept.send(std::string("From the sheet"));
+  EXPECT_EQ(prompt.answer(), PromptAnswer{std::string("From the sheet")});
+  EXPECT_TRUE(record->destroyed);
+
+  // A prompt with nowhere to show itself answers at once and keeps no hook.
+  Prompt nowhere = Prompt::shown([](PromptReply reply) {
+    reply.send(std::nullopt);
+    return nullptr;
+  });
+  EXPECT_FALSE(nowhere.is_open());
+  EXPECT_EQ(nowhere.answer(), PromptAnswer{PromptCancelled{}});
+}
+
 TEST(Prompt, ReplacingAnOpenPromptEndsTheOldOne) {
   auto record = std::make_shared<HookRecord>();
   Prompt watcher;  // receives the cancel the old prompt's sheet sends as it is taken down

@@ -6,6 +6,12 @@ namespace quillframe {
 
 Prompt::Prompt(std::unique_ptr<PromptHook> hook) : slot_(std::make_shared<Slot>()), hook_(std::move(hook)) {}
 
+Prompt Prompt::shown(const std::function<std::unique_ptr<PromptHook>(PromptReply)>& show) {
+  Prompt prompt;
+  prompt.hook_ = show(prompt.reply());
+  return prompt;
+}
+
 Prompt::Prompt(Prompt&& other) noexcept : slot_(std::move(other.slot_)), hook_(std::move(other.hook_)) {}
 
 Prompt& Prompt::operator=(Prompt&& other) noexcept {

@@ -4,6 +4,7 @@
 // editor keeps the Prompt and asks it for the answer on its ticks. The first answer wins, and an
 // answer sent after the Prompt is gone is dropped. Main thread only.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,9 @@ class Prompt {
  public:
   // A pending prompt, kept alive by the hook (which may be none).
   explicit Prompt(std::unique_ptr<PromptHook> hook = nullptr);
+  // A pending prompt that `show` puts on screen: it keeps the reply for the answer and gives the
+  // hook that keeps the prompt there (none when it answered at once).
+  static Prompt shown(const std::function<std::unique_ptr<PromptHook>(PromptReply)>& show);
   Prompt(Prompt&&) noexcept;
   Prompt& operator=(Prompt&&) noexcept;
   Prompt(const Prompt&) = delete;
