@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "base/diagnostic.h"
+#include "editor/panels/dialog_drawing.h"
 #include "editor/panels/theme.h"
 #include "ui/painter.h"
 
@@ -87,8 +88,9 @@ void List::draw_row(Pixmap& target, const Transform& transform, const ListGeomet
       icon_(target, *icon, row, theme::colour(static_cast<Theme::Slot>(m)), transform);
     }
   }
-  const LineMetrics metrics = lettering_->face().line_metrics(ListGeometry::TEXT_SIZE);
-  const float baseline = g.row_top(row) + (ListGeometry::ROW + metrics.ascent + metrics.descent) / 2;
+  // Centred in the whole row, not in the part of it that shows.
+  const Rect whole{box.x, g.row_top(row), box.width, ListGeometry::ROW};
+  const float baseline = dialog::centred_baseline(*lettering_, whole, ListGeometry::TEXT_SIZE);
   const TextStyle style{&lettering_->face(), theme::colour(m == 0 ? Theme::TEXT : Theme::DIM_TEXT),
                         ListGeometry::TEXT_SIZE};
   const TextClip clip{box.x, box.y, box.x + box.width, box.y + box.height};
