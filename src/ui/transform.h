@@ -18,4 +18,7 @@ inline Transform uniform_transform(double scale, double tx = 0, double ty = 0) {
 // The length of the first column: how many pixels one logical unit along x becomes.
 inline double scale_length(const Transform& t) { return std::hypot(t.xx, t.yx); }
 
+// One physical pixel in logical units, for hairlines.
+inline float one_pixel(const Transform& t) { return static_cast<float>(1 / scale_length(t)); }
+
 }  // namespace quillframe

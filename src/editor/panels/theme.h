@@ -59,6 +59,8 @@ namespace theme {
 
 // The theme drawing reads on this thread.
 const Theme& current();
+// The current theme's colour in a slot.
+inline Colour colour(Theme::Slot slot) { return current()[slot].colour(); }
 // Runs the action with the theme as the current one, and restores the previous one after.
 void with(const Theme& theme, const std::function<void()>& action);
 
