@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "base/numeric.h"
+#include "editor/panels/dialog_drawing.h"
 #include "editor/panels/theme.h"
 #include "ui/field.h"
 #include "ui/text.h"
@@ -53,8 +54,7 @@ void DropDownField::draw(Pixmap& target, const Rect& rect, const Transform& tran
   Field(field_colours(theme)).draw(target, rect, transform, state);
   const std::optional<std::size_t> shown = shown_choice(state, labels_.size());
   if (!shown) return;
-  const LineMetrics metrics = lettering_->face().line_metrics(TEXT_SIZE);
-  const float baseline = rect.y + rect.height / 2 + (metrics.ascent + metrics.descent) / 2;
+  const float baseline = dialog::centred_baseline(*lettering_, rect, TEXT_SIZE);
   const TextClip clip{rect.x, rect.y, rect.x + rect.width - nan_min(rect.height, CHEVRON_BOX), rect.y + rect.height};
   const TextStyle style{&lettering_->face(), theme[Theme::TEXT].colour(), TEXT_SIZE};
   lettering_->text()->draw_clipped(target, labels_[*shown], style, transform, rect.x + TEXT_INSET, baseline, clip);

@@ -7,6 +7,7 @@
 
 #include "base/diagnostic.h"
 #include "bridge/engine_link.h"
+#include "editor/dropdown_menu.h"
 #include "editor/live_telemetry.h"
 #include "editor/preset_io.h"
 #include "editor/tip.h"
@@ -190,6 +191,11 @@ void EditorView::perform(EditorState& state, const EditorRequest& request) {
       }
       break;
     case RequestKind::OpenMenu:
+      if (request.argument >= 0) {
+        open_panel(state, dropdown::menu(state, request.control, static_cast<std::uint32_t>(request.argument),
+                                         compositor_.scale()));
+      }
+      break;
     case RequestKind::OpenBrowser:
     case RequestKind::StepPreset:
     case RequestKind::SavePreset:

@@ -70,7 +70,7 @@ Tip Tip::flash(std::string text, const Lettering& lettering, Size bounds, float 
 
 void Tip::draw(Pixmap& target, const Transform& transform) {
   const Theme& theme = theme::current();
-  const float pixel = 1.0f / static_cast<float>(scale_length(transform));
+  const float pixel = one_pixel(transform);
   {
     Painter painter(target, transform);
     const Rect box{rect_.x + pixel / 2, rect_.y + pixel / 2, rect_.width - pixel, rect_.height - pixel};

@@ -4,8 +4,10 @@
 
 #include "editor/editor_view.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -198,6 +200,10 @@ TEST(ProductView, AFlashTextShowsNearTheBottomFor1500MsFromItsFirstSync) {
   const double shown_at = w.now;
   const std::vector<PixelRect> drawn = w.render();
   ASSERT_EQ(drawn.size(), 1u) << "the label alone is drawn";
+  if (const char* dir = std::getenv("QUENBURY_SNAPSHOT_DIR")) {  // to be looked at
+    EXPECT_EQ(cairo_surface_write_to_png(w.frame.surface(), (std::string(dir) + "/flash.png").c_str()),
+              CAIRO_STATUS_SUCCESS);
+  }
   EXPECT_GT(drawn[0].y, 100) << "near the bottom of the 150-pixel faceplate";
   EXPECT_LT(std::abs(drawn[0].x + drawn[0].width / 2 - 645), 2) << "centred";
   w.wait(1500 - TICK_MS - 1);
