@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <deque>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -279,6 +281,22 @@ TEST(EditorView, ATabShowsItsPageAndRedrawsTheTabsAndTheRegion) {
   EXPECT_EQ(w.view->cursor(w.state), CursorShape::ResizeUpDown) << "the second page's knob is there now";
 }
 
+TEST(EditorView, AMatchLevelRequestSetsTheParameterToMeetTheTarget) {
+  Window w;
+  w.state.live().levels[2] = {0.25f, 0.5f};
+  w.state.model().post_request({RequestKind::MatchLevel, KNOB, 2, LEVEL, -6.0f});
+  w.tick();  // the view acts on requests after each batch of control events
+  EXPECT_FLOAT_EQ(w.state.model().value(LEVEL), std::pow(10.0f, -6.0f / 20.0f) / 0.5f);
+  EXPECT_EQ(w.state.model().history().undo_steps().size(), 1u);
+
+  w.state.live().levels[3] = {0.0005f, 0.001f};  // too quiet to match
+  w.state.model().post_request({RequestKind::MatchLevel, KNOB, 3, LEVEL, 0.0f});
+  w.state.model().post_request({RequestKind::MatchLevel, KNOB, -1, LEVEL, 0.0f});
+  w.state.model().post_request({RequestKind::MatchLevel, KNOB, 9, LEVEL, 0.0f});
+  w.tick();
+  EXPECT_EQ(w.state.model().history().undo_steps().size(), 1u);
+}
+
 TEST(EditorView, ThePresetServicesResultsBecomeFlashTexts) {
   Window w;
   w.state.presets().io = std::make_shared<ScriptedIo>(std::deque<IoEvent>{
@@ -312,6 +330,51 @@ TEST(EditorView, AThemeChangeRepaintsEverything) {
   const std::span<const PixelRect> drawn = w.view->render(w.state, w.frame);
   ASSERT_EQ(drawn.size(), 1u);
   EXPECT_EQ(drawn[0], (PixelRect{0, 0, 240, 100}));
+}
+
+// Random input of every kind, in any order, at points in and far outside the faceplate, with
+// ticks and frames between: the view never breaks, values stay in range, and once the window
+// cancels, no gesture is left open.
+TEST(EditorView, RandomInputNeverBreaksIt) {
+  const float odd[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -1e30f, 1e30f};
+  const Key keys[] = {Key::of(Key::Kind::Escape), Key::of(Key::Kind::Enter), Key::of(Key::Kind::ArrowUp),
+                      Key::of_char('a')};
+  int panels_seen = 0;
+  for (std::uint32_t seed = 1; seed <= 100; ++seed) {
+    Window w;
+    std::mt19937 random(seed);
+    const auto pick = [&](std::uint32_t n) { return static_cast<std::uint32_t>(random() % n); };
+    const auto coordinate = [&](float extent) {
+      return pick(10) == 0 ? odd[pick(4)] : static_cast<float>(pick(static_cast<std::uint32_t>(extent) + 40)) - 20;
+    };
+    // A control's centre a third of the time, so that clicks open panels and drags turn knobs.
+    const auto point = [&] { return pick(3) == 0 ? centre(pick(6)) : Point{coordinate(240), coordinate(100)}; };
+    const MouseButton buttons[] = {MouseButton::left(), MouseButton::right(), MouseButton::middle()};
+    for (int step = 0; step < 300; ++step) {
+      switch (pick(11)) {
+        case 0: w.input(RawPress{{}, point(), buttons[pick(3)]}); break;
+        case 1: w.input(RawRelease{{}, point(), buttons[pick(3)]}); break;
+        case 2:
+        case 3: w.input(RawMove{{.shift = pick(2) == 0}, point()}); break;
+        case 4: w.input(RawWheel{{}, point(), {0, coordinate(4) / 4}}); break;
+        case 5: w.input(RawKey{keys[pick(4)], {}, pick(2) == 0}); break;
+        case 6: w.input(pick(2) ? RawKind{RawLeave{}} : RawKind{RawFocusLost{}}); break;
+        case 7: w.input(RawDrop{DroppedFiles{}, point()}); break;
+        case 8: w.tick(pick(600)); break;
+        case 9: w.click(centre(pick(6))); break;
+        default: w.view->render(w.state, w.frame); break;
+      }
+      panels_seen += w.view->open_panels() > 0;
+      for (std::uint32_t p = 0; p < TABLE.size(); ++p) {
+        const float v = w.state.model().value(p);
+        ASSERT_TRUE(v >= TABLE[p].min && v <= TABLE[p].max) << "seed " << seed << " step " << step;
+      }
+    }
+    w.view->cancel(w.state);
+    EXPECT_FALSE(w.state.model().any_gesture_open()) << "seed " << seed;
+    EXPECT_LT(w.state.model().log().size(), 2000u) << "seed " << seed;
+  }
+  EXPECT_GT(panels_seen, 300) << "the panel paths were exercised";
 }
 
 TEST(EditorViewDeathTest, APanelThatUsesItselfThroughTheViewStops) {
