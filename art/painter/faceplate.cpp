@@ -14,7 +14,6 @@ constexpr TextStyle NAME_STYLE{25, 3.2, palette::INK};
 constexpr TextStyle MAKER_STYLE{12.5, 0.9, palette::ACCENT};
 constexpr TextStyle SECTION_STYLE{8.5, 2.4, palette::INK_MUTED};
 constexpr TextStyle LABEL_STYLE{10.5, 1.5, palette::INK};
-constexpr TextStyle LEGEND_STYLE{9, 0.7, palette::INK_MUTED};
 
 constexpr Brushing PANEL_BRUSHING{40, 5.5, 0x0B5E7u};
 
@@ -22,7 +21,7 @@ constexpr Brushing PANEL_BRUSHING{40, 5.5, 0x0B5E7u};
 constexpr double SWEEP_DEGREES = 270;
 constexpr int SCALE_TICKS = 11;
 constexpr double TICK_INNER = 35;
-constexpr double TICK_OUTER_MAJOR = 38.5;
+constexpr double TICK_OUTER_MAJOR = KNOB_SCALE_REACH;
 constexpr double TICK_OUTER_MINOR = 37;
 constexpr double LEGEND_RADIUS = 38;
 
@@ -158,7 +157,7 @@ void paint_lever_surround(cairo_t* cr, const Lettering& lettering, const PanelCo
   lettering.draw(cr, control.high, cx, LEVER_UP_BASELINE, LEGEND_STYLE, Align::Centre);
   lettering.draw(cr, control.low, cx, LEVER_DOWN_BASELINE, LEGEND_STYLE, Align::Centre);
   if (!control.middle.empty()) {
-    lettering.draw(cr, control.middle, control.box.right() + 1, control.box.cy() + 3, LEGEND_STYLE, Align::Left);
+    lettering.draw(cr, control.middle, middle_legend_left(control), control.box.cy() + 3, LEGEND_STYLE, Align::Left);
   }
 }
 

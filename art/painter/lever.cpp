@@ -9,7 +9,7 @@ namespace quenbury::art {
 namespace {
 
 constexpr double CENTRE = LEVER_SIZE / 2;
-constexpr double WASHER_RADIUS = 12.5;
+constexpr double WASHER_RADIUS = LEVER_WASHER_RADIUS;
 constexpr double NUT_RADIUS = 9.6;      // across the corners
 constexpr double NUT_FACE_RADIUS = 7.4;
 constexpr double BUSHING_RADIUS = 4.6;

@@ -9,6 +9,8 @@ namespace quenbury::art {
 constexpr double KNOB_SIZE = 64;
 constexpr double BUTTON_SIZE = 30;
 constexpr double LEVER_SIZE = 46;
+// The lever's washer, around the centre of its image: the widest part of the switch at rest.
+constexpr double LEVER_WASHER_RADIUS = 12.5;
 
 // The knob's ridges repeat every 15 degrees; its six body layers advance 2.5 degrees each.
 constexpr int KNOB_RIDGES = 24;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "painter/faceplate.h"
 #include "painter/panel_layout.h"
 #include "quenbury/layout.h"
 
@@ -38,6 +39,29 @@ TEST(PanelLayout, PaintsAroundTheEditorsControls) {
       EXPECT_EQ(found->skin == &quenbury::TOGGLE3, !painted.middle.empty()) << found->name;
     }
   }
+}
+
+// A three-way lever's middle legend reads as the lever's own: the word is at least twice as far
+// from the next control's printed scale as from its lever's washer, and touches neither.
+TEST(PanelLayout, AMiddleLegendSitsByItsOwnLever) {
+  using namespace quenbury::art;
+  const Lettering lettering;
+  int checked = 0;
+  for (std::size_t i = 0; i + 1 < CONTROLS.size(); ++i) {
+    const PanelControl& lever = CONTROLS[i];
+    if (lever.part != Part::Lever || lever.middle.empty()) continue;
+    const PanelControl& next = CONTROLS[i + 1];
+    const double left = middle_legend_left(lever);
+    const double right = left + lettering.width(lever.middle, LEGEND_STYLE);
+    const double from_washer = left - (lever.box.cx() + LEVER_WASHER_RADIUS);
+    const double next_edge = next.part == Part::Knob ? next.box.cx() - KNOB_SCALE_REACH : next.box.x;
+    const double to_next = next_edge - right;
+    EXPECT_GT(from_washer, 0) << lever.label;
+    EXPECT_GE(to_next, 2 * from_washer) << lever.label << ": " << from_washer << " from its washer, " << to_next
+                                        << " from " << next.label;
+    ++checked;
+  }
+  EXPECT_EQ(checked, 1) << "the stereo lever is the one three-way switch";
 }
 
 }  // namespace

@@ -11,31 +11,60 @@ struct Decoded {
   std::size_t length;
 };
 
+// The well-formed sequences by their lead byte: how many bytes follow it and the range the
+// first of them must fall in (the rest are 0x80..0xBF). The narrower second-byte ranges are
+// what exclude overlong forms, surrogates and values past U+10FFFF.
+struct LeadRule {
+  unsigned char first;
+  unsigned char last;
+  std::size_t trail;
+  unsigned char second_min;
+  unsigned char second_max;
+};
+constexpr std::array<LeadRule, 8> LEAD_RULES = {{
+    {0xC2, 0xDF, 1, 0x80, 0xBF},
+    {0xE0, 0xE0, 2, 0xA0, 0xBF},
+    {0xE1, 0xEC, 2, 0x80, 0xBF},
+    {0xED, 0xED, 2, 0x80, 0x9F},
+    {0xEE, 0xEF, 2, 0x80, 0xBF},
+    {0xF0, 0xF0, 3, 0x90, 0xBF},
+    {0xF1, 0xF3, 3, 0x80, 0xBF},
+    {0xF4, 0xF4, 3, 0x80, 0x8F},
+}};
+
+// What starts at the front of bytes: a well-formed character, or the maximal subpart of an
+// ill-formed one (the longest run that begins some well-formed sequence; at least one byte).
+struct Scanned {
+  bool well_formed;
+  Decoded decoded;
+};
+
+Scanned scan_one(std::string_view bytes) {
+  const auto b0 = static_cast<unsigned char>(bytes[0]);
+  if (b0 < 0x80) return {true, {b0, 1}};
+  const LeadRule* rule = nullptr;
+  for (const LeadRule& r : LEAD_RULES) {
+    if (b0 >= r.first && b0 <= r.last) rule = &r;
+  }
+  if (!rule) return {false, {0, 1}};
+  char32_t cp = b0 & (0x3F >> rule->trail);
+  for (std::size_t i = 1; i <= rule->trail; ++i) {
+    if (i >= bytes.size()) return {false, {0, i}};
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    const unsigned char lo = i == 1 ? rule->second_min : 0x80;
+    const unsigned char hi = i == 1 ? rule->second_max : 0xBF;
+    if (b < lo || b > hi) return {false, {0, i}};
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  return {true, {cp, rule->trail + 1}};
+}
+
 // Decodes one well-formed UTF-8 sequence at the start of bytes, or nothing.
 std::optional<Decoded> decode_one(std::string_view bytes) {
   if (bytes.empty()) return std::nullopt;
-  const auto b0 = static_cast<unsigned char>(bytes[0]);
-  if (b0 < 0x80) return Decoded{b0, 1};
-  std::size_t length = 0;
-  char32_t cp = 0;
-  char32_t min = 0;
-  if ((b0 & 0xE0) == 0xC0) {
-    length = 2, cp = b0 & 0x1F, min = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    length = 3, cp = b0 & 0x0F, min = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    length = 4, cp = b0 & 0x07, min = 0x10000;
-  } else {
-    return std::nullopt;
-  }
-  if (bytes.size() < length) return std::nullopt;
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    if ((b & 0xC0) != 0x80) return std::nullopt;
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-  return Decoded{cp, length};
+  const Scanned scanned = scan_one(bytes);
+  if (!scanned.well_formed) return std::nullopt;
+  return scanned.decoded;
 }
 
 std::optional<Decoded> decode_last(std::string_view bytes) {
@@ -72,13 +101,13 @@ std::string utf8_lenient(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
   while (!bytes.empty()) {
-    if (auto d = decode_one(bytes)) {
-      out.append(bytes.substr(0, d->length));
-      bytes.remove_prefix(d->length);
+    const Scanned scanned = scan_one(bytes);
+    if (scanned.well_formed) {
+      out.append(bytes.substr(0, scanned.decoded.length));
     } else {
       out.append("\xEF\xBF\xBD");
-      bytes.remove_prefix(1);
     }
+    bytes.remove_prefix(scanned.decoded.length);
   }
   return out;
 }

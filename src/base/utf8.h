@@ -9,7 +9,8 @@ namespace quillframe {
 
 bool is_valid_utf8(std::string_view bytes);
 
-// Every invalid sequence becomes U+FFFD.
+// Every maximal ill-formed subpart (the longest run of bytes that begins some well-formed
+// sequence, else a single byte) becomes one U+FFFD, so a cut-short character is one mark.
 std::string utf8_lenient(std::string_view bytes);
 
 // The longest prefix of at most max_bytes bytes that ends on a character start: step back from

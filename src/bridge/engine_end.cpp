@@ -5,11 +5,19 @@ namespace quillframe {
 EngineEnd::EngineEnd(std::shared_ptr<SharedBlock> block, RingReceiver receiver,
                      std::span<const float> initial, TelemetryTap tap)
     : block_(std::move(block)), receiver_(std::move(receiver)),
-      local_(initial.begin(), initial.end()), tap_(std::move(tap)) {}
+      local_(initial.begin(), initial.end()), taken_(initial.size(), 0), tap_(std::move(tap)) {}
+
+void EngineEnd::drop_queued() {
+  auto count = [this](const Message& message) {
+    if (message.names_param()) block_->check_index(message.index);
+    count_taken(message);
+  };
+  receiver_.pop_all(count);
+}
 
 bool EngineEnd::take_load(Engine* engine) {
   if (!block_->load.exchange(false)) return false;
-  receiver_.discard_queued();
+  drop_queued();
   for (std::uint32_t i = 0; i < local_.size(); ++i) {
     const float value = block_->ui_values[i].load(std::memory_order_relaxed);
     local_[i] = value;
@@ -27,7 +35,12 @@ void EngineEnd::publish_host(std::uint32_t index, float value) {
 
 float EngineEnd::seed(std::uint32_t index) const {
   block_->check_index(index);
-  if (block_->load.load()) return block_->ui_values[index].load(std::memory_order_relaxed);
+  // After a load or a lost message the next drain takes every editor value; otherwise a value
+  // still queued for this parameter is the editor's latest, which the editor stored when it sent.
+  const bool queued = block_->ui_queued[index].load(std::memory_order_relaxed) != taken_[index];
+  if (block_->load.load() || block_->overflow.load() || queued) {
+    return block_->ui_values[index].load(std::memory_order_relaxed);
+  }
   return local_[index];
 }
 

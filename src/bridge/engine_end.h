@@ -35,16 +35,25 @@ class EngineEnd {
   // Records a value that came from the host, for the engine end and the editor.
   void publish_host(std::uint32_t index, float value);
 
-  // The value the engine should start with at activation.
+  // The value the engine should start with at activation: the one the next drain would leave,
+  // so edits still queued in the ring count. Asked while no drain runs.
   float seed(std::uint32_t index) const;
 
   std::size_t count() const { return local_.size(); }
   TelemetryTap& telemetry() { return tap_; }
 
  private:
+  // Takes every message queued at the moment of the call, counting the set values, without
+  // delivering them.
+  void drop_queued();
+  void count_taken(const Message& message) {
+    if (message.kind == MessageKind::SetValue) ++taken_[message.index];
+  }
+
   std::shared_ptr<SharedBlock> block_;
   RingReceiver receiver_;
   std::vector<float> local_;  // last value from the ring, a resynchronisation or the host
+  std::vector<std::uint32_t> taken_;  // set-value messages taken from the ring, per parameter
   TelemetryTap tap_;
 };
 
@@ -52,7 +61,7 @@ template <class Handler>
 bool EngineEnd::drain(Handler&& handler) {
   const bool overflowed = block_->overflow.exchange(false);
   if (overflowed) {
-    receiver_.discard_queued();
+    drop_queued();
     for (std::uint32_t i = 0; i < local_.size(); ++i) {
       const float value = block_->ui_values[i].load(std::memory_order_relaxed);
       local_[i] = value;
@@ -62,6 +71,7 @@ bool EngineEnd::drain(Handler&& handler) {
   auto deliver = [this, &handler](const Message& message) {
     if (message.names_param()) block_->check_index(message.index);
     if (message.kind == MessageKind::SetValue) local_[message.index] = message.value;
+    count_taken(message);
     handler(message);
   };
   receiver_.pop_all(deliver);

@@ -34,10 +34,6 @@ class RingReceiver {
   std::size_t pop_all(Handler& handler) {
     return queue_->consume_all(handler);
   }
-  // Drops every message queued at the moment of the call.
-  std::size_t discard_queued() {
-    return queue_->consume_all([](const Message&) {});
-  }
 
  private:
   std::shared_ptr<MessageQueue> queue_;

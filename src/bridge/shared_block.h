@@ -15,7 +15,7 @@ namespace quillframe {
 
 struct SharedBlock {
   explicit SharedBlock(std::span<const float> initial)
-      : ui_values(initial.size()), host_values(initial.size()),
+      : ui_values(initial.size()), ui_queued(initial.size()), host_values(initial.size()),
         host_changed((initial.size() + 63) / 64) {
     for (std::size_t i = 0; i < initial.size(); ++i) {
       ui_values[i].store(initial[i], std::memory_order_relaxed);
@@ -31,6 +31,9 @@ struct SharedBlock {
   }
 
   std::vector<std::atomic<float>> ui_values;    // the editor's latest value of each parameter
+  // Set-value messages ever queued for each parameter, counting on past 2^32; the engine end
+  // counts those it took, so while no drain runs the two tell whether one is still queued.
+  std::vector<std::atomic<std::uint32_t>> ui_queued;
   std::vector<std::atomic<float>> host_values;  // the host's latest value of each parameter
   std::vector<std::atomic<std::uint64_t>> host_changed;  // bit i: host value i is new
   std::atomic<bool> overflow{false};  // at least one message was lost

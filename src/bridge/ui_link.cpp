@@ -13,7 +13,11 @@ void UiLink::send(const Message& message) {
   if (message.kind == MessageKind::SetValue) {
     block_->ui_values[message.index].store(message.value, std::memory_order_relaxed);
   }
-  if (!sender_.push(message)) block_->overflow.store(true);
+  if (!sender_.push(message)) {
+    block_->overflow.store(true);
+  } else if (message.kind == MessageKind::SetValue) {
+    block_->ui_queued[message.index].fetch_add(1, std::memory_order_relaxed);
+  }
 }
 
 void UiLink::poll_host(FunctionRef<void(std::uint32_t, float)> handler) {

@@ -19,11 +19,6 @@ bool supported(const char* api, bool floating) {
   return api && !floating && std::strcmp(api, CLAP_WINDOW_API_X11) == 0;
 }
 
-Instance* gui_call(const clap_plugin_t* plugin, const char* call) {
-  auto* self = Instance::from(plugin);
-  return self && self->main_call_ok(call) ? self : nullptr;
-}
-
 std::optional<Size> base_size(Instance& self, const char* call) {
   auto editor = self.borrow_editor();
   if (!editor) {
@@ -34,11 +29,11 @@ std::optional<Size> base_size(Instance& self, const char* call) {
 }
 
 bool is_api_supported(const clap_plugin_t* plugin, const char* api, bool floating) noexcept {
-  return gui_call(plugin, "gui.is_api_supported") && supported(api, floating);
+  return Instance::main_side(plugin, "gui.is_api_supported") && supported(api, floating);
 }
 
 bool get_preferred_api(const clap_plugin_t* plugin, const char** api, bool* floating) noexcept {
-  auto* self = gui_call(plugin, "gui.get_preferred_api");
+  auto* self = Instance::main_side(plugin, "gui.get_preferred_api");
   if (!self) return false;
   if (!api || !floating) {
     self->reporter().misuse("gui.get_preferred_api", "null argument");
@@ -50,7 +45,7 @@ bool get_preferred_api(const clap_plugin_t* plugin, const char** api, bool* floa
 }
 
 bool create(const clap_plugin_t* plugin, const char* api, bool floating) noexcept {
-  auto* self = gui_call(plugin, "gui.create");
+  auto* self = Instance::main_side(plugin, "gui.create");
   if (!self) return false;
   if (!supported(api, floating)) {
     self->reporter().refuse("gui.create", "only embedded x11 editors are offered");
@@ -60,7 +55,7 @@ bool create(const clap_plugin_t* plugin, const char* api, bool floating) noexcep
 }
 
 void destroy(const clap_plugin_t* plugin) noexcept {
-  auto* self = gui_call(plugin, "gui.destroy");
+  auto* self = Instance::main_side(plugin, "gui.destroy");
   if (!self) return;
   MainThread& main = *self->main();
   if (main.timer) {
@@ -73,7 +68,7 @@ void destroy(const clap_plugin_t* plugin) noexcept {
 }
 
 bool set_scale(const clap_plugin_t* plugin, double scale) noexcept {
-  auto* self = gui_call(plugin, "gui.set_scale");
+  auto* self = Instance::main_side(plugin, "gui.set_scale");
   if (!self) return false;
   if (!std::isfinite(scale) || scale <= 0) {
     self->reporter().refuse("gui.set_scale", "the scale must be a finite number above zero");
@@ -84,7 +79,7 @@ bool set_scale(const clap_plugin_t* plugin, double scale) noexcept {
 }
 
 bool get_size(const clap_plugin_t* plugin, std::uint32_t* width, std::uint32_t* height) noexcept {
-  auto* self = gui_call(plugin, "gui.get_size");
+  auto* self = Instance::main_side(plugin, "gui.get_size");
   if (!self) return false;
   if (!width || !height) {
     self->reporter().misuse("gui.get_size", "null argument");
@@ -99,11 +94,11 @@ bool get_size(const clap_plugin_t* plugin, std::uint32_t* width, std::uint32_t* 
 }
 
 bool can_resize(const clap_plugin_t* plugin) noexcept {
-  return gui_call(plugin, "gui.can_resize") != nullptr;
+  return Instance::main_side(plugin, "gui.can_resize") != nullptr;
 }
 
 bool get_resize_hints(const clap_plugin_t* plugin, clap_gui_resize_hints_t* hints) noexcept {
-  auto* self = gui_call(plugin, "gui.get_resize_hints");
+  auto* self = Instance::main_side(plugin, "gui.get_resize_hints");
   if (!self) return false;
   if (!hints) {
     self->reporter().misuse("gui.get_resize_hints", "null hints");
@@ -126,7 +121,7 @@ std::optional<float> snap(Instance& self, const char* call, std::uint32_t width,
 }
 
 bool adjust_size(const clap_plugin_t* plugin, std::uint32_t* width, std::uint32_t* height) noexcept {
-  auto* self = gui_call(plugin, "gui.adjust_size");
+  auto* self = Instance::main_side(plugin, "gui.adjust_size");
   if (!self) return false;
   if (!width || !height) {
     self->reporter().misuse("gui.adjust_size", "null argument");
@@ -142,7 +137,7 @@ bool adjust_size(const clap_plugin_t* plugin, std::uint32_t* width, std::uint32_
 }
 
 bool set_size(const clap_plugin_t* plugin, std::uint32_t width, std::uint32_t height) noexcept {
-  auto* self = gui_call(plugin, "gui.set_size");
+  auto* self = Instance::main_side(plugin, "gui.set_size");
   if (!self) return false;
   Size base;
   auto zoom = snap(*self, "gui.set_size", width, height, base);
@@ -154,7 +149,7 @@ bool set_size(const clap_plugin_t* plugin, std::uint32_t width, std::uint32_t he
 }
 
 bool set_parent(const clap_plugin_t* plugin, const clap_window_t* window) noexcept {
-  auto* self = gui_call(plugin, "gui.set_parent");
+  auto* self = Instance::main_side(plugin, "gui.set_parent");
   if (!self) return false;
   if (!window || !window->api || std::strcmp(window->api, CLAP_WINDOW_API_X11) != 0 ||
       window->x11 == 0) {
@@ -188,27 +183,27 @@ bool set_parent(const clap_plugin_t* plugin, const clap_window_t* window) noexce
 }
 
 bool set_transient(const clap_plugin_t* plugin, const clap_window_t*) noexcept {
-  return gui_call(plugin, "gui.set_transient") != nullptr;
+  return Instance::main_side(plugin, "gui.set_transient") != nullptr;
 }
 
 void suggest_title(const clap_plugin_t*, const char*) noexcept {}
 
 bool show(const clap_plugin_t* plugin) noexcept {
-  auto* self = gui_call(plugin, "gui.show");
+  auto* self = Instance::main_side(plugin, "gui.show");
   if (!self) return false;
   if (self->main()->window) self->main()->window->show();
   return true;
 }
 
 bool hide(const clap_plugin_t* plugin) noexcept {
-  auto* self = gui_call(plugin, "gui.hide");
+  auto* self = Instance::main_side(plugin, "gui.hide");
   if (!self) return false;
   if (self->main()->window) self->main()->window->hide();
   return true;
 }
 
 void on_timer(const clap_plugin_t* plugin, clap_id) noexcept {
-  auto* self = gui_call(plugin, "timer.on_timer");
+  auto* self = Instance::main_side(plugin, "timer.on_timer");
   if (!self) return;
   try {
     self->pump_editor();

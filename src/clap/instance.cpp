@@ -39,8 +39,8 @@ struct InstanceTrampolines {
 
   static bool activate(const clap_plugin_t* plugin, double sample_rate, std::uint32_t,
                        std::uint32_t) noexcept {
-    auto* self = Instance::from(plugin);
-    if (!self || !self->main_call_ok("activate")) return false;
+    auto* self = Instance::main_side(plugin, "activate");
+    if (!self) return false;
     try {
       return self->activate(sample_rate);
     } catch (const std::exception& error) {
@@ -50,8 +50,8 @@ struct InstanceTrampolines {
   }
 
   static void deactivate(const clap_plugin_t* plugin) noexcept {
-    auto* self = Instance::from(plugin);
-    if (!self || !self->main_call_ok("deactivate")) return;
+    auto* self = Instance::main_side(plugin, "deactivate");
+    if (!self) return;
     if (!self->active()) {
       self->reporter().misuse("deactivate", "the instance is not active");
       return;
@@ -149,16 +149,18 @@ Processor* Instance::audio_side() noexcept {
   return processor;
 }
 
-bool Instance::main_call_ok(std::string_view call) {
-  if (!initialised()) {
-    reporter_.misuse(call, "the instance is not initialised");
-    return false;
+Instance* Instance::main_side(const clap_plugin_t* plugin, std::string_view call) {
+  Instance* self = from(plugin);
+  if (!self) return nullptr;
+  if (!self->initialised()) {
+    self->reporter_.misuse(call, "the instance is not initialised");
+    return nullptr;
   }
-  if (!services_.on_main_thread()) {
-    reporter_.misuse(call, "must be called on the main thread");
-    return false;
+  if (!self->services_.on_main_thread()) {
+    self->reporter_.misuse(call, "must be called on the main thread");
+    return nullptr;
   }
-  return true;
+  return self;
 }
 
 bool Instance::init() {

@@ -42,8 +42,10 @@ class Instance {
   // The processor for an audio-thread call; null when the instance is inactive or the call
   // comes from another thread. Refusals are fixed texts, logged once, with no allocation.
   Processor* audio_side() noexcept;
-  // Refuses a main-thread call that comes before init or from another thread; logs why.
-  bool main_call_ok(std::string_view call);
+  // The guard of every main-thread entry point: the instance behind a plug-in pointer, or null
+  // for a pointer that is not ours and, with one log line saying why, for a call that comes
+  // before init or from another thread.
+  static Instance* main_side(const clap_plugin_t* plugin, std::string_view call);
 
   // Lifecycle.
   bool init();

@@ -22,14 +22,14 @@ std::optional<std::uint32_t> index_for(Instance& self, const char* call, clap_id
 }
 
 std::uint32_t count(const clap_plugin_t* plugin) noexcept {
-  auto* self = Instance::from(plugin);
-  if (!self || !self->main_call_ok("params.count")) return 0;
+  auto* self = Instance::main_side(plugin, "params.count");
+  if (!self) return 0;
   return static_cast<std::uint32_t>(self->record().params.size());
 }
 
 bool get_info(const clap_plugin_t* plugin, std::uint32_t index, clap_param_info_t* info) noexcept {
-  auto* self = Instance::from(plugin);
-  if (!self || !self->main_call_ok("params.get_info")) return false;
+  auto* self = Instance::main_side(plugin, "params.get_info");
+  if (!self) return false;
   const auto params = self->record().params;
   if (!info || index >= params.size()) {
     self->reporter().refuse("params.get_info", info ? "no parameter at that index" : "null info");
@@ -51,8 +51,8 @@ bool get_info(const clap_plugin_t* plugin, std::uint32_t index, clap_param_info_
 }
 
 bool get_value(const clap_plugin_t* plugin, clap_id id, double* value) noexcept {
-  auto* self = Instance::from(plugin);
-  if (!self || !self->main_call_ok("params.get_value")) return false;
+  auto* self = Instance::main_side(plugin, "params.get_value");
+  if (!self) return false;
   if (!value) {
     self->reporter().misuse("params.get_value", "null value");
     return false;
@@ -71,8 +71,8 @@ bool get_value(const clap_plugin_t* plugin, clap_id id, double* value) noexcept 
 
 bool value_to_text(const clap_plugin_t* plugin, clap_id id, double value, char* buffer,
                    std::uint32_t capacity) noexcept {
-  auto* self = Instance::from(plugin);
-  if (!self || !self->main_call_ok("params.value_to_text")) return false;
+  auto* self = Instance::main_side(plugin, "params.value_to_text");
+  if (!self) return false;
   if (!buffer || capacity == 0) {
     self->reporter().refuse("params.value_to_text", "no room for the text");
     return false;
@@ -92,8 +92,8 @@ bool value_to_text(const clap_plugin_t* plugin, clap_id id, double value, char* 
 
 bool text_to_value(const clap_plugin_t* plugin, clap_id id, const char* text,
                    double* value) noexcept {
-  auto* self = Instance::from(plugin);
-  if (!self || !self->main_call_ok("params.text_to_value")) return false;
+  auto* self = Instance::main_side(plugin, "params.text_to_value");
+  if (!self) return false;
   if (!text || !value) {
     self->reporter().misuse("params.text_to_value", "null argument");
     return false;
@@ -113,13 +113,14 @@ bool text_to_value(const clap_plugin_t* plugin, clap_id id, const char* text,
 
 void flush(const clap_plugin_t* plugin, const clap_input_events_t* in,
            const clap_output_events_t* out) noexcept {
+  // While active a flush belongs to the audio thread; otherwise to the main thread.
   auto* self = Instance::from(plugin);
-  if (!self || !self->initialised()) return;
-  if (self->active()) {
+  if (self && self->initialised() && self->active()) {
     if (Processor* processor = self->audio_side()) processor->flush(in, out);
     return;
   }
-  if (!self->main_call_ok("params.flush")) return;
+  self = Instance::main_side(plugin, "params.flush");
+  if (!self) return;
   MainThread& main = *self->main();
   if (main.link) {
     main.link->ui_to_host(self->record().params, out, nullptr);

@@ -10,14 +10,13 @@ namespace quillframe {
 namespace {
 
 std::uint32_t audio_port_count(const clap_plugin_t* plugin, bool) noexcept {
-  auto* self = Instance::from(plugin);
-  return self && self->main_call_ok("audio_ports.count") ? 1 : 0;
+  return Instance::main_side(plugin, "audio_ports.count") ? 1 : 0;
 }
 
 bool audio_port_get(const clap_plugin_t* plugin, std::uint32_t index, bool,
                     clap_audio_port_info_t* info) noexcept {
-  auto* self = Instance::from(plugin);
-  if (!self || !self->main_call_ok("audio_ports.get")) return false;
+  auto* self = Instance::main_side(plugin, "audio_ports.get");
+  if (!self) return false;
   if (!info || index != 0) {
     self->reporter().refuse("audio_ports.get", info ? "no such port" : "null info");
     return false;
@@ -32,15 +31,23 @@ bool audio_port_get(const clap_plugin_t* plugin, std::uint32_t index, bool,
   return true;
 }
 
-std::uint32_t note_port_count(const clap_plugin_t*, bool) noexcept { return 0; }
+// No note ports and no latency whatever the call; the guard still logs a call the host should
+// not have made.
+std::uint32_t note_port_count(const clap_plugin_t* plugin, bool) noexcept {
+  Instance::main_side(plugin, "note_ports.count");
+  return 0;
+}
 
 bool note_port_get(const clap_plugin_t* plugin, std::uint32_t, bool,
                    clap_note_port_info_t*) noexcept {
-  if (auto* self = Instance::from(plugin)) self->reporter().refuse("note_ports.get", "no note ports");
+  if (auto* self = Instance::main_side(plugin, "note_ports.get")) self->reporter().refuse("note_ports.get", "no note ports");
   return false;
 }
 
-std::uint32_t latency_get(const clap_plugin_t*) noexcept { return 0; }
+std::uint32_t latency_get(const clap_plugin_t* plugin) noexcept {
+  Instance::main_side(plugin, "latency.get");
+  return 0;
+}
 
 constexpr clap_plugin_audio_ports_t AUDIO_PORTS = {audio_port_count, audio_port_get};
 constexpr clap_plugin_note_ports_t NOTE_PORTS = {note_port_count, note_port_get};

@@ -14,8 +14,8 @@ namespace quillframe {
 namespace {
 
 bool save(const clap_plugin_t* plugin, const clap_ostream_t* stream) noexcept {
-  auto* self = Instance::from(plugin);
-  if (!self || !self->main_call_ok("state.save")) return false;
+  auto* self = Instance::main_side(plugin, "state.save");
+  if (!self) return false;
   if (!stream) {
     self->reporter().misuse("state.save", "null stream");
     return false;
@@ -65,8 +65,8 @@ void restore_zoom(Instance& self, float zoom) {
 }
 
 bool load(const clap_plugin_t* plugin, const clap_istream_t* stream) noexcept {
-  auto* self = Instance::from(plugin);
-  if (!self || !self->main_call_ok("state.load")) return false;
+  auto* self = Instance::main_side(plugin, "state.load");
+  if (!self) return false;
   if (!stream) {
     self->reporter().misuse("state.load", "null stream");
     return false;

@@ -5,6 +5,7 @@
 
 #include "crusher/crush.h"
 #include "crusher/nan_math.h"
+#include "crusher/plain_units.h"
 
 namespace crusher {
 
@@ -13,16 +14,16 @@ constexpr float MINUS_3_DBFS = 0.7079458f;
 }  // namespace
 
 std::vector<CyclePoint> crush_cycle(const CycleSettings& settings, std::size_t n) {
-  const float drive = settings.auto_gain ? 1.0f : std::pow(10.0f, settings.gain_db / 20.0f);
+  const float drive = settings.auto_gain ? 1.0f : gain_from_db(settings.gain_db);
   const float amplitude = settings.auto_gain ? 1.0f : MINUS_3_DBFS;
   Settings kernel;
   kernel.drive = drive;
   kernel.exponent = exponent_from_knob(settings.gamma_knob);
   kernel.bit_depth = settings.bit_depth;
-  kernel.smoothing = settings.smoothing_percent / 100.0f;
+  kernel.smoothing = fraction_from_percent(settings.smoothing_percent);
   kernel.symmetric = settings.symmetric;
   const Prepared prepared = Prepared::make(kernel);
-  const float mix = nan_clamp(settings.mix_percent / 100.0f, 0.0f, 1.0f);
+  const float mix = nan_clamp(fraction_from_percent(settings.mix_percent), 0.0f, 1.0f);
 
   std::vector<CyclePoint> points;
   points.reserve(n);

@@ -1,14 +1,12 @@
 #include "model/param_knob.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <limits>
 #include <string>
 #include <type_traits>
 #include <variant>
 
-#include "base/numeric.h"
 
 namespace quillframe {
 
@@ -49,27 +47,20 @@ void ParamKnob::on_event(const ControlEvent& event, Edit& edit, const Model& mod
         if constexpr (std::is_same_v<E, ClickEvent>) {
           if (e.count > 1 || e.modifiers.meta) edit.reset(index);
         } else if constexpr (std::is_same_v<E, DragStartEvent>) {
-          edit.begin(index);
-          dragging_ = true;
-          position_ = model.normalized(index);
+          drag_.start(index, edit, model);
         } else if constexpr (std::is_same_v<E, DragEvent>) {
-          if (!dragging_ || std::isnan(e.delta.dy)) return;
-          position_ = nan_clamp(position_ - e.delta.dy / feel_.travel * factor(e.modifiers), 0.0f, 1.0f);
-          edit.set_normalized(index, position_);
+          drag_.step(index, edit, e.delta.dy / feel_.travel * factor(e.modifiers));
         } else if constexpr (std::is_same_v<E, DragEndEvent>) {
-          if (!dragging_) return;
-          dragging_ = false;
-          edit.end(index);
+          drag_.end(index, edit);
         } else if constexpr (std::is_same_v<E, WheelEvent>) {
           const float dy = e.delta.dy;
-          if (dy == 0 || std::isnan(dy)) return;  // a NaN turn is no turn
-          edit.begin(index);
+          const float direction = wheel_direction(dy);
+          if (direction == 0) return;
           if (continuous()) {
-            edit.set_normalized(index, model.normalized(index) + dy * (factor(e.modifiers) * feel_.wheel));
+            wheel_to_position(index, edit, model.normalized(index) + dy * (factor(e.modifiers) * feel_.wheel));
           } else {
-            edit.set(index, model.value(index) + (dy > 0 ? 1.0f : -1.0f));
+            wheel_to_value(index, edit, model.value(index) + direction);
           }
-          edit.end(index);
         }
       },
       event);

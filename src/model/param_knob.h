@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "model/binding.h"
+#include "model/drag_step.h"
 
 namespace quillframe {
 
@@ -27,7 +28,7 @@ class ParamKnob final : public Binding {
   std::uint32_t param() const { return param_[0]; }
   // 0 for a continuous parameter, else its label count; set by attach.
   std::uint16_t steps() const { return steps_; }
-  bool dragging() const { return dragging_; }
+  bool dragging() const { return drag_.active(); }
 
  private:
   bool continuous() const { return steps_ <= 1; }
@@ -35,8 +36,7 @@ class ParamKnob final : public Binding {
   std::array<std::uint32_t, 1> param_;
   KnobFeel feel_;
   std::uint16_t steps_ = 0;
-  bool dragging_ = false;
-  float position_ = 0;
+  DragStep drag_;
 };
 
 }  // namespace quillframe

@@ -1,14 +1,12 @@
 #include "model/param_selector.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <limits>
 #include <string>
 #include <type_traits>
 #include <variant>
 
-#include "base/numeric.h"
 #include "ui/fader_geometry.h"
 #include "ui/skin.h"
 
@@ -70,24 +68,15 @@ void ParamSelector::on_event(const ControlEvent& event, Edit& edit, const Model&
           }
         } else if constexpr (std::is_same_v<E, DragStartEvent>) {
           pending_ = false;
-          edit.begin(index);
-          dragging_ = true;
-          drag_position_ = model.normalized(index);
+          drag_.start(index, edit, model);
         } else if constexpr (std::is_same_v<E, DragEvent>) {
-          if (!dragging_ || !has_geometry_ || std::isnan(e.delta.dy)) return;
-          drag_position_ = nan_clamp(drag_position_ - e.delta.dy / travel(), 0.0f, 1.0f);
-          edit.set_normalized(index, drag_position_);
+          if (has_geometry_) drag_.step(index, edit, e.delta.dy / travel());
         } else if constexpr (std::is_same_v<E, DragEndEvent>) {
-          if (!dragging_) return;
-          dragging_ = false;
-          edit.end(index);
+          drag_.end(index, edit);
         } else if constexpr (std::is_same_v<E, WheelEvent>) {
-          const float dy = e.delta.dy;
-          if (dy == 0 || std::isnan(dy) || steps_ < 2) return;
-          const float step = (dy > 0 ? 1.0f : -1.0f) / static_cast<float>(steps_ - 1);
-          edit.begin(index);
-          edit.set_normalized(index, model.normalized(index) + step);
-          edit.end(index);
+          const float direction = wheel_direction(e.delta.dy);
+          if (direction == 0 || steps_ < 2) return;
+          wheel_to_position(index, edit, model.normalized(index) + direction / static_cast<float>(steps_ - 1));
         }
       },
       event);

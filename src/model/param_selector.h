@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "model/binding.h"
+#include "model/drag_step.h"
 #include "ui/geom.h"
 
 namespace quillframe {
@@ -31,8 +32,7 @@ class ParamSelector final : public Binding {
   bool has_geometry_ = false;
   Rect rect_;
   float thumb_ = 0;  // the fader thumb's height in the rect
-  bool dragging_ = false;
-  float drag_position_ = 0;
+  DragStep drag_;
   bool pending_ = false;
   float pending_position_ = 0;
   std::uint16_t steps_ = 0;

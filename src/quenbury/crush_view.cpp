@@ -5,6 +5,7 @@
 
 #include "base/diagnostic.h"
 #include "base/numeric.h"
+#include "crusher/plain_units.h"
 #include "editor/editor_state.h"
 #include "ui/painter.h"
 #include "ui/path.h"
@@ -32,13 +33,13 @@ constexpr quillframe::Stroke round_stroke(float width) {
 
 crusher::CycleSettings cycle_settings(const CrushValues& values) {
   crusher::CycleSettings settings;
-  settings.gain_db = values[0];
-  settings.auto_gain = values[1] >= 0.5f;
-  settings.gamma_knob = values[2];
-  settings.bit_depth = values[3];
-  settings.smoothing_percent = values[4];
-  settings.symmetric = values[5] >= 0.5f;
-  settings.mix_percent = values[6];
+  settings.gain_db = values[READ_GAIN];
+  settings.auto_gain = crusher::is_on(values[READ_AUTO_GAIN]);
+  settings.gamma_knob = values[READ_GAMMA];
+  settings.bit_depth = values[READ_BIT_DEPTH];
+  settings.smoothing_percent = values[READ_SMOOTHING];
+  settings.symmetric = crusher::is_on(values[READ_CRUSH_MODE]);
+  settings.mix_percent = values[READ_MIX];
   return settings;
 }
 

@@ -4,6 +4,7 @@
 // redraws only when one of the seven parameters it reads changed.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -11,18 +12,29 @@
 
 #include "crusher/crush_cycle.h"
 #include "editor/editor_widget.h"
+#include "quenbury/params.h"
 #include "ui/colour.h"
 #include "ui/geom.h"
 
 namespace quenbury {
 
-// The values the view reads, in the order of its parameter list.
-using CrushValues = std::array<float, 7>;
+// The positions of the values the view reads, in the order of its parameter list.
+enum CrushRead : std::size_t {
+  READ_GAIN,
+  READ_AUTO_GAIN,
+  READ_GAMMA,
+  READ_BIT_DEPTH,
+  READ_SMOOTHING,
+  READ_CRUSH_MODE,
+  READ_MIX,
+  READ_COUNT,
+};
+using CrushValues = std::array<float, READ_COUNT>;
 
 // What the view reads and how it looks.
 struct CrushViewLook {
-  // Gain, Auto Gain, Gamma, Bit Depth, Smoothing, Crush Mode, Mix.
-  std::array<std::uint32_t, 7> parameters{};
+  // The parameter read into each position.
+  std::array<std::uint32_t, READ_COUNT> parameters{};
   float dry_alpha = 0;    // the opacity of the plain sine, 0..1
   float curve_width = 0;  // logical pixels
   float inset = 0;        // logical pixels between the rect's edges and the traces
@@ -34,7 +46,8 @@ struct CrushViewLook {
 };
 
 inline constexpr CrushViewLook CRUSH_VIEW{
-    .parameters = {0, 1, 2, 3, 4, 5, 6},
+    .parameters = {param::GAIN, param::AUTO_GAIN, param::GAMMA, param::BIT_DEPTH, param::SMOOTHING,
+                   param::CRUSH_MODE, param::MIX},
     .dry_alpha = 0.3f,
     .curve_width = 1.5f,
     .inset = 5,

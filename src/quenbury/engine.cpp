@@ -1,9 +1,9 @@
 #include "quenbury/engine.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "base/numeric.h"
+#include "crusher/plain_units.h"
 #include "quenbury/params.h"
 
 namespace quenbury {
@@ -16,19 +16,6 @@ float within_range(std::uint32_t index, float value) {
   return quillframe::nan_clamp(value, PARAMS[index].min, PARAMS[index].max);
 }
 
-bool is_on(float value) { return value >= 0.5f; }
-
-crusher::StereoMode stereo_mode(float value) {
-  switch (quillframe::round_to<int>(value)) {
-    case 0:
-      return crusher::StereoMode::Mono;
-    case 1:
-      return crusher::StereoMode::Separate;
-    default:
-      return crusher::StereoMode::Linked;
-  }
-}
-
 }  // namespace
 
 QuenburyEngine::QuenburyEngine(float sample_rate, crusher::Simd simd) : chain_(sample_rate, simd) {}
@@ -36,10 +23,10 @@ QuenburyEngine::QuenburyEngine(float sample_rate, crusher::Simd simd) : chain_(s
 void QuenburyEngine::set_param(std::uint32_t index, float value) {
   switch (index) {
     case param::GAIN:
-      chain_.set_gain(std::pow(10.0f, within_range(index, value) / 20.0f));
+      chain_.set_gain(crusher::gain_from_db(within_range(index, value)));
       break;
     case param::AUTO_GAIN:
-      chain_.set_auto_gain(is_on(value));
+      chain_.set_auto_gain(crusher::is_on(value));
       break;
     case param::GAMMA:
       chain_.set_gamma(within_range(index, value));
@@ -48,22 +35,22 @@ void QuenburyEngine::set_param(std::uint32_t index, float value) {
       chain_.set_bit_depth(within_range(index, value));
       break;
     case param::SMOOTHING:
-      chain_.set_smoothing(within_range(index, value) * 0.01f);
+      chain_.set_smoothing(crusher::fraction_from_percent(within_range(index, value)));
       break;
     case param::CRUSH_MODE:
-      chain_.set_symmetric(is_on(value));
+      chain_.set_symmetric(crusher::is_on(value));
       break;
     case param::MIX:
-      chain_.set_mix(within_range(index, value) * 0.01f);
+      chain_.set_mix(crusher::fraction_from_percent(within_range(index, value)));
       break;
     case param::STEREO:
-      chain_.set_stereo(stereo_mode(value));
+      chain_.set_stereo(crusher::stereo_mode_from_step(value));
       break;
     case param::DECAY:
-      chain_.set_decay(within_range(index, value) * 0.001f);
+      chain_.set_decay(crusher::seconds_from_ms(within_range(index, value)));
       break;
     case param::DETECT:
-      chain_.set_range_detection(is_on(value));
+      chain_.set_range_detection(crusher::is_on(value));
       break;
     default:
       break;

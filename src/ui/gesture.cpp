@@ -38,8 +38,10 @@ void GestureRecognizer::handle(const Layout& layout, const RawInput& input, Even
           [&](const RawMove& e) { move(layout, e, now, out); },
           [&](const RawLeave&) { leave(now, out); },
           [&](const RawWheel& e) {
-            // A wheel turn goes to the control under the pointer, whatever is captured.
-            if (!is_finite(e.delta)) return;
+            // A wheel turn goes to the control under the pointer, except while a left press
+            // holds it: a notch in the middle of a drag would end the drag's gesture early
+            // and be overwritten by the drag's next step.
+            if (!is_finite(e.delta) || holds_left_press()) return;
             if (const auto id = hit(layout, e.position)) {
               out.push_back({*id, WheelEvent{e.modifiers, e.delta}});
             }
@@ -216,6 +218,10 @@ std::optional<ControlId> GestureRecognizer::pressed() const {
                         [](const Dragging& d) { return std::optional<ControlId>(d.control); },
                     },
                     capture_);
+}
+
+bool GestureRecognizer::holds_left_press() const {
+  return std::holds_alternative<Pressed>(capture_) || std::holds_alternative<Dragging>(capture_);
 }
 
 std::optional<ControlId> GestureRecognizer::focused() const {

@@ -2,7 +2,8 @@
 // Turns the window's raw pointer, wheel, key and drop input into events for controls: press,
 // release and counted clicks, drags past a small threshold, wheel turns, hover with a dwell
 // timer for tooltips, keys for the focused control, and drops. A press on a control captures
-// the pointer for that control until the matching release.
+// the pointer for that control until the matching release; while a left press holds it, the
+// wheel does nothing.
 
 #include <cstdint>
 #include <optional>
@@ -82,6 +83,8 @@ class GestureRecognizer {
   void lose_focus(EventQueue& out);
   void count_click(ControlId control, double press_time, double now);
   std::optional<ControlId> hit(const Layout& layout, Point p) const;
+  // A left press on a control holds the pointer (Pressed or Dragging).
+  bool holds_left_press() const;
   void disarm_dwell(double now);
 
   double double_click_interval_ = DOUBLE_CLICK_INTERVAL_MS;

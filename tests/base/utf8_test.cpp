@@ -15,9 +15,33 @@ TEST(Utf8, ValidationRejectsOverlongsSurrogatesAndTruncation) {
   EXPECT_FALSE(is_valid_utf8("\xF4\x90\x80\x80"));  // past U+10FFFF
 }
 
-TEST(Utf8, LenientDecodingReplacesEachBadByte) {
-  EXPECT_EQ(utf8_lenient("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
-  EXPECT_EQ(utf8_lenient("\xE2\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD");
+// One U+FFFD for each maximal ill-formed subpart: the examples the Unicode Standard gives for
+// this practice in its chapter on conformance, and a few more.
+TEST(Utf8, LenientDecodingReplacesEachMaximalIllFormedSubpart) {
+  const std::string r = "\xEF\xBF\xBD";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"mixed", "\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64",
+       "a" + r + r + r + "b" + r + "c" + r + r + "d"},
+      {"non-shortest forms", "\xC0\xAF\xE0\x80\xBF\xF0\x81\x82\x41", r + r + r + r + r + r + r + r + "A"},
+      {"surrogates", "\xED\xA0\x80\xED\xBF\xBF\xED\xAF\x41", r + r + r + r + r + r + r + r + "A"},
+      {"past U+10FFFF and stray bytes", "\xF4\x91\x92\x93\xFF\x41\x80\xBF\x42",
+       r + r + r + r + r + "A" + r + r + "B"},
+      {"truncated", "\xE1\x80\xE2\xF0\x91\x92\xF1\xBF\x41", r + r + r + r + "A"},
+      {"cut short at the end", "Grit \xE2\x9C", "Grit " + r},
+      {"a lone lead at the end", "x\xF0", "x" + r},
+      {"well formed stays", "\xC2\xA0\xE2\x9C\x93\xF0\x9F\x8E\x9B\xF4\x8F\xBF\xBF",
+       "\xC2\xA0\xE2\x9C\x93\xF0\x9F\x8E\x9B\xF4\x8F\xBF\xBF"},
+      {"empty", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(utf8_lenient(c.bytes), c.expected) << c.name;
+    EXPECT_TRUE(is_valid_utf8(utf8_lenient(c.bytes))) << c.name;
+  }
 }
 
 TEST(Utf8, CutStepsBackToACharacterStart) {

@@ -95,6 +95,29 @@ TEST_F(BridgeTest, AFullRingLosesTheRestAndTheNextDrainResendsEveryValue) {
   EXPECT_FALSE(overflowed);
 }
 
+// Before activation the seeds are what the next drain would leave: a queued value, a full ring's
+// resend, and after a drain the host's value if it came last.
+TEST_F(BridgeTest, SeedsCountWhatIsStillQueued) {
+  bridge.ui.send(Message::gesture_begin(2));
+  bridge.ui.send(Message::set_value(2, 0.5f));
+  bridge.ui.send(Message::set_value(2, 0.25f));
+  bridge.ui.send(Message::gesture_end(2));
+  EXPECT_EQ(bridge.engine.seed(2), 0.25f);
+  EXPECT_EQ(bridge.engine.seed(3), 103.0f);
+  drain();
+  bridge.engine.publish_host(2, 9.0f);
+  EXPECT_EQ(bridge.engine.seed(2), 9.0f);
+  bridge.ui.send(Message::set_value(2, 1.0f));
+  EXPECT_EQ(bridge.engine.seed(2), 1.0f);
+
+  for (std::uint32_t k = 0; k < 1100; ++k) bridge.ui.send(Message::set_value(k % 10, float(k)));
+  for (std::uint32_t i = 0; i < 10; ++i) EXPECT_EQ(bridge.engine.seed(i), float(1090 + i));
+  drain();
+  for (std::uint32_t i = 0; i < 10; ++i) EXPECT_EQ(bridge.engine.seed(i), float(1090 + i));
+  bridge.engine.publish_host(7, -3.0f);
+  EXPECT_EQ(bridge.engine.seed(7), -3.0f) << "a drained queue no longer counts";
+}
+
 TEST_F(BridgeTest, TheRingHoldsExactlyItsCapacity) {
   for (std::uint32_t k = 0; k < CAPACITY; ++k) bridge.ui.send(Message::set_value(0, float(k)));
   bool overflowed = true;

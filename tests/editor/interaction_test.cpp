@@ -211,6 +211,32 @@ TEST(Interaction, WheelStepsOnContinuousAndSteppedParameters) {
   EXPECT_EQ(values[3], (OutputEvents::Value{id_of(param::STEREO), 0.0, 0}));
 }
 
+// A wheel notch while a knob is held, on that knob or another, changes nothing: the drag stays
+// one gesture for the host and one undo step, and its value is the drag's alone.
+TEST(Interaction, TheWheelDoesNothingWhileAKnobIsHeld) {
+  Instance i;
+  const Point p = centre(control::GAMMA);
+  i.press(p);
+  i.wheel(p, 5);  // pressed, not yet dragging
+  i.move({p.x, p.y - 20});
+  i.wheel(p, 5);
+  i.wheel(centre(control::MIX), -10);
+  i.move({p.x, p.y - 40});
+  i.release({p.x, p.y - 40});
+  EXPECT_NEAR(i.value(param::GAMMA), 0.4f, 1e-5);
+  EXPECT_EQ(i.value(param::MIX), 100);
+  EXPECT_EQ(i.undo_steps(), 1u);
+  const std::vector<std::uint16_t> types = i.flush();
+  ASSERT_GE(types.size(), 3u);
+  EXPECT_EQ(types.front(), BEGIN);
+  EXPECT_EQ(types.back(), END);
+  EXPECT_EQ(std::count(types.begin(), types.end(), BEGIN), 1);
+  EXPECT_EQ(std::count(types.begin(), types.end(), END), 1);
+  for (const auto& v : i.out.values()) EXPECT_EQ(v.id, id_of(param::GAMMA));
+  i.wheel(p, 5);  // released: the wheel works again
+  EXPECT_NEAR(i.value(param::GAMMA), 0.5f, 1e-5);
+}
+
 TEST(Interaction, TheStereoSwitchCommitsThePressedPositionOnTheClick) {
   Instance i;
   const Rect& r = quenbury::CONTROLS[control::STEREO].rect;

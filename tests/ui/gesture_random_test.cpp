@@ -106,6 +106,7 @@ class StreamChecker {
             ASSERT_GE(e.count, 1);
           } else if constexpr (std::is_same_v<E, WheelEvent>) {
             ASSERT_TRUE(std::isfinite(e.delta.dx) && std::isfinite(e.delta.dy));
+            ASSERT_FALSE(dragging_) << "a wheel turn during a drag";
           }
         },
         routed.event);

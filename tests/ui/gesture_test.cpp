@@ -279,15 +279,24 @@ std::vector<Script> scripts() {
                 {key(Key::of(Key::Kind::Other), true, 4),
                  {on(OTHER, KeyEvent{Key::of(Key::Kind::Other), NONE, true})}}}});
 
-  s.push_back({"WheelGoesUnderThePointerDuringADrag",
+  // While a left press holds the pointer the wheel does nothing, on the pressed control or
+  // any other: a notch would end the drag's gesture. Another button held leaves it alone.
+  s.push_back({"WheelGoesUnderThePointerUnlessALeftPressHoldsIt",
                {arrive_on_knob(),
                 {wheel(10, 10, {0, 1}, 1), {on(KNOB, WheelEvent{NONE, {0, 1}})}},
                 {press(10, 10, 2), {pressed_at(KNOB, 10, 10)}},
-                {move(10, 20, 3), {on(KNOB, DragStartEvent{NONE, {10, 10}}),
+                {wheel(10, 10, {0, 1}, 3), {}},
+                {wheel(110, 10, {0, 1}, 4), {}},
+                {move(10, 20, 5), {on(KNOB, DragStartEvent{NONE, {10, 10}}),
                                    drag(KNOB, {0, 10}, {10, 20})}},
-                {wheel(110, 10, {0.5f, -2}, 4, SHIFT), {on(OTHER, WheelEvent{SHIFT, {0.5f, -2}})}},
-                {wheel(60, 10, {0, 1}, 5), {}},
-                {wheel(210, 10, {0, 1}, 6), {on(UNDER_SCOPE, WheelEvent{NONE, {0, 1}})}}}});
+                {wheel(10, 20, {0, -1}, 6), {}},
+                {wheel(110, 10, {0.5f, -2}, 7, SHIFT), {}},
+                {release(10, 20, 8), {released_at(KNOB, 10, 20), on(KNOB, DragEndEvent{KNOB, NONE})}},
+                {wheel(110, 10, {0.5f, -2}, 9, SHIFT), {on(OTHER, WheelEvent{SHIFT, {0.5f, -2}})}},
+                {wheel(60, 10, {0, 1}, 10), {}},
+                {wheel(210, 10, {0, 1}, 11), {on(UNDER_SCOPE, WheelEvent{NONE, {0, 1}})}},
+                {press(10, 10, 12, RIGHT), {pressed_at(KNOB, 10, 10, RIGHT)}},
+                {wheel(10, 10, {0, 1}, 13), {on(KNOB, WheelEvent{NONE, {0, 1}})}}}});
 
   s.push_back({"DwellOncePerRest",
                {arrive_on_knob(),
