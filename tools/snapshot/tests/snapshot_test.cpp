@@ -130,11 +130,13 @@ TEST(Snapshot, AScriptedDragTurnsTheKnobAndShowsItsTip) {
   EXPECT_GT(difference_above(*idle, *dragged, control::MIX), 0) << "the tip";
   EXPECT_EQ(difference(*idle, *dragged, control::GAIN), 0);
 
-  Scene resting = at_scale(1);
-  resting.script = {MoveStep{{"gamma", {}}}, WaitStep{400}};
-  const auto early = render_frame(resting);
-  resting.script.push_back(WaitStep{200});
-  const auto late = render_frame(resting);
+  const auto rest = [](double ms) {
+    Scene resting = at_scale(1);
+    resting.script = {MoveStep{{"gamma", {}}}, WaitStep{ms}};
+    return render_frame(resting);
+  };
+  const auto early = rest(400);
+  const auto late = rest(600);
   ASSERT_TRUE(early && late);
   EXPECT_EQ(difference_above(*idle, *early, control::GAMMA), 0) << "no tip before half a second";
   EXPECT_GT(difference_above(*idle, *late, control::GAMMA), 0);
