@@ -1,6 +1,7 @@
 // quenbury-render: crushes audio files offline through the built Quenbury.clap, driving it
 // only through the CLAP ABI, as a host would.
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,7 +11,6 @@
 
 #include "audio_file.h"
 #include "demo_sound.h"
-#include "file_bytes.h"
 #include "in_quotes.h"
 #include "options.h"
 #include "param_settings.h"
@@ -18,6 +18,8 @@
 #include "plugin_session.h"
 #include "render_file.h"
 #include "render_host.h"
+#include "signal_cleanup.h"
+#include "state_file.h"
 #include "summary.h"
 
 namespace quenbury::render {
@@ -44,9 +46,9 @@ Status write_demo(const std::string& path) {
   RenderStats stats(DEMO_CHANNELS, DEMO_SAMPLE_RATE);
   stats.add_output(samples);
   const RenderFacts facts = stats.facts();
-  std::printf("demo sound: %llu frames, %u channels at %u Hz, peak %.4f (%s)\n",
+  std::printf("demo sound: %llu frames, %u channels at %u Hz, peak %s (%s)\n",
               static_cast<unsigned long long>(facts.frames), facts.channels, facts.sample_rate,
-              facts.peak_out, format_dbfs(facts.peak_out).c_str());
+              format_peak(facts.peak_out).c_str(), format_dbfs(facts.peak_out).c_str());
   return {};
 }
 
@@ -80,7 +82,7 @@ int render(const Options& options) {
   }
 
   if (options.state_in) {
-    auto blob = read_file_bytes(*options.state_in);
+    auto blob = read_state_file(*options.state_in);
     if (!blob) return report_failure(blob.error());
     if (auto loaded = (*session)->load_state(*blob); !loaded) {
       return report_failure("cannot load the state in " + in_quotes(*options.state_in) + ": " +
@@ -100,7 +102,7 @@ int render(const Options& options) {
   if (options.state_out) {
     auto blob = (*session)->save_state();
     if (!blob) return report_failure(blob.error());
-    if (auto saved = write_file_bytes(*options.state_out, *blob); !saved) {
+    if (auto saved = write_state_file(*options.state_out, *blob); !saved) {
       return report_failure(saved.error());
     }
   }
@@ -137,6 +139,9 @@ int run(const std::vector<std::string_view>& args) {
 }  // namespace quenbury::render
 
 int main(int argc, char** argv) {
+  // A reader that goes away is a failed write with a message, not a silent end.
+  ::signal(SIGPIPE, SIG_IGN);
+  quenbury::render::install_signal_cleanup();
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   return quenbury::render::run(args);
 }

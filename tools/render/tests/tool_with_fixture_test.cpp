@@ -128,7 +128,7 @@ TEST_F(ToolWithFixture, BadInputFailsWithOneLineAndLeavesNoOutput) {
                  "--block needs a whole number of frames from 1 to 65536, not \"0\"", 2);
   expect_failure(tool({scratch.path("missing.wav"), out}),
                  "cannot read \"" + scratch.path("missing.wav") +
-                     "\": System error : No such file or directory.");
+                     "\": No such file or directory");
   const ToolRun text = tool({scratch.path("text.txt"), out});
   EXPECT_EQ(text.exit_code, 1);
   EXPECT_EQ(text.err.rfind("quenbury-render: cannot read \"" + scratch.path("text.txt") + "\": ", 0), 0u)
