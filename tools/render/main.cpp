@@ -2,6 +2,7 @@
 // only through the CLAP ABI, as a host would.
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -61,6 +62,14 @@ void print_params(std::span<const ParamInfo> params, PluginSession& session) {
   }
 }
 
+// Whether OUT is this program's standard output, which then carries the audio and nothing else.
+bool is_standard_output(const std::string& path) {
+  struct stat out {};
+  struct stat target {};
+  return ::fstat(STDOUT_FILENO, &out) == 0 && ::stat(path.c_str(), &target) == 0 &&
+         out.st_dev == target.st_dev && out.st_ino == target.st_ino;
+}
+
 int render(const Options& options) {
   std::optional<AudioReader> reader;
   if (!options.input.empty()) {
@@ -111,8 +120,9 @@ int render(const Options& options) {
   const RenderSettings settings{options.block, ::isatty(STDERR_FILENO) == 1};
   auto facts = render_file(*reader, *writer, **session, host, settings);
   if (!facts) return report_failure(facts.error());
+  const bool summary_to_stderr = is_standard_output(options.output);
   if (auto finished = writer->finish(); !finished) return report_failure(finished.error());
-  std::printf("%s\n", format_summary(*facts).c_str());
+  std::fprintf(summary_to_stderr ? stderr : stdout, "%s\n", format_summary(*facts).c_str());
   return 0;
 }
 

@@ -119,7 +119,7 @@ TEST_F(ToolWithFixture, BadInputFailsWithOneLineAndLeavesNoOutput) {
   const std::string in = scratch.path("in.wav");
   const std::string out = scratch.path("out.wav");
   expect_failure(tool({"--set", "Depth=3", in, out}),
-                 "unknown parameter \"Depth\"; the parameters are \"Level\", \"Shape\", \"Fail\"", 2);
+                 "unknown parameter \"Depth\"; the parameters are \"Level\", \"Shape\", \"Fail\", \"Slow\"", 2);
   expect_failure(tool({"--set", "Shape=Round", in, out}),
                  "\"Shape\" does not accept \"Round\"; give one of Flat, Half, Sign", 2);
   expect_failure(tool({"--set", "Level=loud", in, out}),
