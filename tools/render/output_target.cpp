@@ -59,12 +59,12 @@ Result<OutputTarget> resolve_output(const std::string& out) {
   if (!S_ISREG(info.st_mode)) return refuse(out, "it is neither a file, a device nor a pipe");
   struct stat link {};
   if (::lstat(out.c_str(), &link) == 0 && !S_ISLNK(link.st_mode)) {
-    return OutputTarget{OutputKind::Replace, out, info.st_mode & 07777};
+    return OutputTarget{OutputKind::Replace, out, info.st_mode & 0777};
   }
   std::error_code error;
   const fs::path file = fs::canonical(out, error);
   if (error) return refuse(out, error.message());
-  return OutputTarget{OutputKind::Replace, file.string(), info.st_mode & 07777};
+  return OutputTarget{OutputKind::Replace, file.string(), info.st_mode & 0777};
 }
 
 }  // namespace quenbury::render

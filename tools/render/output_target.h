@@ -22,7 +22,7 @@ struct OutputTarget {
   // Replace: the file itself, symbolic links followed (a dangling link names the file it will
   // create). Device and Stream: the path as given.
   std::string path;
-  std::optional<mode_t> mode;  // Replace: the permission bits of the file being replaced
+  std::optional<mode_t> mode;  // Replace: the read, write and execute bits of the file replaced
 };
 
 // Failures are the tool's line for OUT ("cannot write \"OUT\": ...").
