@@ -2,10 +2,16 @@
 
 #include <cmath>
 
+#include "base/numeric.h"
 #include "clap/param_ids.h"
 #include "model/param.h"
 
 namespace quillframe {
+
+float plain_from_host(const ParamSpec& spec, double value) noexcept {
+  const double held = nan_clamp(value, static_cast<double>(spec.min), static_cast<double>(spec.max));
+  return spec.clamp(static_cast<float>(held));
+}
 
 std::uint32_t event_count(const clap_input_events_t* events) noexcept {
   if (!events || !events->size) return 0;
@@ -29,8 +35,7 @@ std::optional<std::pair<std::uint32_t, float>> param_value(const clap_event_head
   if (!std::isfinite(value_event->value)) return std::nullopt;
   const auto index = ids.index(value_event->param_id);
   if (!index || *index >= params.size()) return std::nullopt;
-  const auto& spec = params[*index];
-  return std::pair{*index, spec.clamp(static_cast<float>(value_event->value))};
+  return std::pair{*index, plain_from_host(params[*index], value_event->value)};
 }
 
 void push_value(const clap_output_events_t* out, std::uint32_t id, double value) noexcept {

@@ -18,6 +18,11 @@ struct ParamSpec;
 const clap_event_header_t* event_at(const clap_input_events_t* events, std::uint32_t index) noexcept;
 std::uint32_t event_count(const clap_input_events_t* events) noexcept;
 
+// A host's 64-bit value as the 32-bit plain value the parameter holds: held to the parameter's
+// range while still 64-bit (narrowing a double beyond float's range is undefined), then clamped
+// and rounded by its ParamSpec. NaN gives the range's minimum, as ParamSpec::clamp does.
+float plain_from_host(const ParamSpec& spec, double value) noexcept;
+
 // For a core-space parameter-value event whose id is known and whose value is finite: the
 // parameter's index and the value clamped by its ParamSpec. Nothing for every other event.
 std::optional<std::pair<std::uint32_t, float>> param_value(const clap_event_header_t* event,

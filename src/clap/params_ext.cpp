@@ -80,7 +80,8 @@ bool value_to_text(const clap_plugin_t* plugin, clap_id id, double value, char* 
   auto index = index_for(*self, "params.value_to_text", id);
   if (!index) return false;
   try {
-    const std::string text = self->record().params[*index].format(static_cast<float>(value));
+    const ParamSpec& spec = self->record().params[*index];
+    const std::string text = spec.format(plain_from_host(spec, value));
     const std::size_t length = std::min<std::size_t>(text.size(), capacity - 1);
     std::memcpy(buffer, text.data(), length);
     buffer[length] = '\0';

@@ -1,5 +1,10 @@
 #include "clap/stream_io.h"
 
+#include <algorithm>
+#include <string>
+
+#include "clap/state_size.h"
+
 namespace quillframe {
 
 Status write_all(const clap_ostream_t& stream, std::span<const std::uint8_t> bytes) {
@@ -16,15 +21,19 @@ Status write_all(const clap_ostream_t& stream, std::span<const std::uint8_t> byt
 
 Result<std::vector<std::uint8_t>> read_all(const clap_istream_t& stream) {
   if (!stream.read) return fail("could not read state");
-  constexpr std::size_t CHUNK = 4096;
+  constexpr std::uint64_t CHUNK = 4096;
   std::vector<std::uint8_t> bytes;
   while (true) {
     const std::size_t at = bytes.size();
-    bytes.resize(at + CHUNK);
-    const std::int64_t got = stream.read(&stream, bytes.data() + at, CHUNK);
-    if (got < 0 || static_cast<std::uint64_t>(got) > CHUNK) return fail("could not read state");
+    const std::uint64_t wanted = std::min(CHUNK, STATE_SIZE_CAP + 1 - at);
+    bytes.resize(at + wanted);
+    const std::int64_t got = stream.read(&stream, bytes.data() + at, wanted);
+    if (got < 0 || static_cast<std::uint64_t>(got) > wanted) return fail("could not read state");
     bytes.resize(at + static_cast<std::size_t>(got));
     if (got == 0) return bytes;
+    if (bytes.size() > STATE_SIZE_CAP) {
+      return fail(std::string("state is larger than ") + STATE_SIZE_CAP_TEXT);
+    }
   }
 }
 

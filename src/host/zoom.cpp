@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "base/numeric.h"
+
 namespace quillframe {
 
 float nearest_zoom(float z) {
@@ -16,7 +18,9 @@ float nearest_zoom(float z) {
 float zoom_for_size(double base_width, double base_height, double width, double height) {
   const double ratio = std::sqrt((width / base_width) * (height / base_height));
   if (!std::isfinite(ratio)) return 1.0f;
-  return nearest_zoom(static_cast<float>(ratio));
+  // Held to the steps while still 64-bit: a tiny host scale makes ratios beyond float's range.
+  const double held = nan_clamp(ratio, double{ZOOM_STEPS.front()}, double{ZOOM_STEPS.back()});
+  return nearest_zoom(static_cast<float>(held));
 }
 
 }  // namespace quillframe

@@ -26,6 +26,12 @@ std::int64_t CLAP_ABI MemoryInStream::read(const clap_istream_t* stream, void* b
   const std::uint32_t call = self->calls++;
   if (self->ended_) ++self->calls_after_end;
   if (self->fault && self->fault->call == call) return self->fault->result;
+  if (self->never_ends && self->position >= self->bytes.size()) {
+    const std::uint64_t given = std::min(size, self->chunk);
+    std::memset(buffer, 0, given);
+    self->position += given;
+    return static_cast<std::int64_t>(given);
+  }
   const std::uint64_t left = self->bytes.size() - self->position;
   const std::uint64_t given = std::min({size, self->chunk, left});
   if (given > 0) std::memcpy(buffer, self->bytes.data() + self->position, given);

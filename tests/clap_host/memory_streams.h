@@ -1,6 +1,6 @@
 #pragma once
 // The host's state streams over memory, with the faults hosts show: short counts, a chosen call
-// that answers 0 or -1, and a record of every call the plug-in made.
+// that answers 0 or -1, an input that never ends, and a record of every call the plug-in made.
 
 #include <cstdint>
 #include <limits>
@@ -47,6 +47,7 @@ class MemoryInStream {
   std::uint32_t calls = 0;
   std::size_t position = 0;
   std::uint32_t calls_after_end = 0;  // reads made after one already answered 0
+  bool never_ends = false;  // past its bytes, answers every read with zero bytes instead of the end
 
   const clap_istream_t* clap() const { return &stream_; }
 

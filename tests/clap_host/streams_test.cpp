@@ -61,6 +61,18 @@ TEST(MemoryInStream, ReadsInChunksToTheEnd) {
   EXPECT_EQ(stream.calls_after_end, 1u);
 }
 
+TEST(MemoryInStream, AStreamThatNeverEndsGivesZerosPastItsBytes) {
+  MemoryInStream stream({7, 7});
+  stream.never_ends = true;
+  std::vector<std::uint8_t> buffer(4, 9);
+  EXPECT_EQ(read(stream, buffer), 2);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(read(stream, buffer), 4);
+    EXPECT_EQ(buffer, (std::vector<std::uint8_t>(4, 0)));
+  }
+  EXPECT_EQ(stream.position, 14u);
+}
+
 TEST(MemoryInStream, TheFaultyCallAnswersItsResult) {
   MemoryInStream stream(TEN);
   stream.fault = StreamFault{0, -1};

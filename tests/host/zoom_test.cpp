@@ -24,4 +24,7 @@ TEST(Zoom, SizesSnapByTheGeometricMean) {
   EXPECT_EQ(zoom_for_size(1290, 150, 900, 120), 0.75f);
   EXPECT_EQ(zoom_for_size(1290, 150, 0, 0), 0.75f);
   EXPECT_EQ(zoom_for_size(0, 0, 100, 100), 1.0f);  // infinite ratio
+  // A host scale of 1e-40 turns a real size into a finite ratio far beyond float's range.
+  EXPECT_EQ(zoom_for_size(1290, 150, 1290 / 1e-40, 150 / 1e-40), 2.0f);
+  EXPECT_EQ(zoom_for_size(1290, 150, 1290 * 1e-40, 150 * 1e-40), 0.75f);
 }

@@ -1,12 +1,15 @@
 #include "audio_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "in_quotes.h"
+#include "sndfile_words.h"
 
 namespace quenbury::render {
 namespace {
@@ -15,14 +18,12 @@ using quillframe::fail;
 using quillframe::Result;
 using quillframe::Status;
 
+std::string cannot_read(const std::string& path, const std::string& why) {
+  return "cannot read " + in_quotes(path) + ": " + why;
+}
 
-std::string sndfile_error(SNDFILE* file) { return sf_strerror(file); }
-
-std::string partial_path_for(const std::string& path) {
-  const std::filesystem::path target(path);
-  const std::string hidden =
-      "." + target.filename().string() + ".partial-" + std::to_string(::getpid());
-  return (target.parent_path() / hidden).string();
+std::string cannot_write(const std::string& path, const std::string& why) {
+  return "cannot write " + in_quotes(path) + ": " + why;
 }
 
 }  // namespace
@@ -43,43 +44,62 @@ AudioFormat wav_24(uint32_t sample_rate, uint32_t channels) {
 
 void SndfileCloser::operator()(SNDFILE* file) const { sf_close(file); }
 
-AudioReader::AudioReader(SndfileHandle file, AudioFormat format, uint64_t frames, std::string path)
-    : file_(std::move(file)), format_(format), frames_(frames), path_(std::move(path)) {}
+AudioReader::AudioReader(int fd, SndfileHandle file, AudioFormat format, uint64_t frames,
+                         std::string path)
+    : fd_(fd), file_(std::move(file)), format_(format), frames_(frames), path_(std::move(path)) {}
+
+AudioReader::AudioReader(AudioReader&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      file_(std::move(other.file_)),
+      format_(other.format_),
+      frames_(other.frames_),
+      path_(std::move(other.path_)) {}
+
+AudioReader::~AudioReader() {
+  file_.reset();
+  if (fd_ >= 0) ::close(fd_);
+}
 
 Result<AudioReader> AudioReader::open(const std::string& path) {
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) {
-    return fail("cannot read " + in_quotes(path) + ": it is a folder");
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail(cannot_read(path, std::strerror(errno)));
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return fail(cannot_read(path, "it is a folder"));
   }
-  SF_INFO info{};
-  SNDFILE* raw = sf_open(path.c_str(), SFM_READ, &info);
-  if (!raw) return fail("cannot read " + in_quotes(path) + ": " + sndfile_error(nullptr));
-  SndfileHandle file(raw);
-  if (info.channels < 1 || info.samplerate < 1) {
-    return fail("cannot read " + in_quotes(path) + ": it states no channels or no sample rate");
+  SF_INFO sf_info{};
+  SNDFILE* raw = sf_open_fd(fd, SFM_READ, &sf_info, SF_FALSE);
+  if (!raw) {
+    const std::string words = read_failure_words(sf_error(nullptr), sf_strerror(nullptr));
+    ::close(fd);
+    return fail(cannot_read(path, words));
   }
-  const AudioFormat format{static_cast<uint32_t>(info.samplerate),
-                           static_cast<uint32_t>(info.channels), info.format};
-  const uint64_t frames =
-      (info.frames > 0 && info.frames != SF_COUNT_MAX) ? static_cast<uint64_t>(info.frames) : 0;
-  return AudioReader(std::move(file), format, frames, path);
+  AudioReader reader(fd, SndfileHandle(raw), {}, 0, path);
+  if (sf_info.channels < 1 || sf_info.samplerate < 1) {
+    return fail(cannot_read(path, "it states no channels or no sample rate"));
+  }
+  reader.format_ = {static_cast<uint32_t>(sf_info.samplerate),
+                    static_cast<uint32_t>(sf_info.channels), sf_info.format};
+  reader.frames_ = (sf_info.frames > 0 && sf_info.frames != SF_COUNT_MAX)
+                       ? static_cast<uint64_t>(sf_info.frames)
+                       : 0;
+  return reader;
 }
 
 Result<uint64_t> AudioReader::read(std::span<float> interleaved) {
   const sf_count_t wanted = static_cast<sf_count_t>(interleaved.size() / format_.channels);
   const sf_count_t got = sf_readf_float(file_.get(), interleaved.data(), wanted);
   if (got < wanted && sf_error(file_.get()) != SF_ERR_NO_ERROR) {
-    return fail("cannot read " + in_quotes(path_) + ": " + sndfile_error(file_.get()));
+    return fail(cannot_read(path_, read_failure_words(sf_error(file_.get()), sf_strerror(file_.get()))));
   }
   return static_cast<uint64_t>(got < 0 ? 0 : got);
 }
 
-AudioWriter::AudioWriter(SndfileHandle file, AudioFormat format, std::string path,
-                         std::string partial_path)
-    : file_(std::move(file)),
-      format_(format),
-      path_(std::move(path)),
-      partial_path_(std::move(partial_path)) {}
+AudioWriter::AudioWriter(SndfileHandle file, AudioFormat format, OutputFile output)
+    : file_(std::move(file)), format_(format), output_(std::move(output)) {}
+
+AudioWriter::~AudioWriter() { file_.reset(); }  // before the output drops its unfinished file
 
 Result<AudioWriter> AudioWriter::create(const std::string& path, const AudioFormat& format) {
   SF_INFO info{};
@@ -87,45 +107,35 @@ Result<AudioWriter> AudioWriter::create(const std::string& path, const AudioForm
   info.channels = static_cast<int>(format.channels);
   info.format = format.sndfile_format;
   if (!sf_format_check(&info)) {
-    return fail("cannot write " + in_quotes(path) + ": libsndfile cannot write this format");
+    return fail(cannot_write(path, "the input's format can be read but not written"));
   }
-  std::string partial = partial_path_for(path);
-  SNDFILE* raw = sf_open(partial.c_str(), SFM_WRITE, &info);
-  if (!raw) return fail("cannot write " + in_quotes(path) + ": " + sndfile_error(nullptr));
+  auto output = OutputFile::open(path);
+  if (!output) return fail(output.error());
+  SNDFILE* raw = sf_open_fd(output->fd(), SFM_WRITE, &info, SF_FALSE);
+  if (!raw) {
+    return fail(cannot_write(path, write_failure_words(sf_error(nullptr), sf_strerror(nullptr),
+                                                       format.sample_rate)));
+  }
   SndfileHandle file(raw);
   if (format.is_pcm()) sf_command(file.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
-  return AudioWriter(std::move(file), format, path, std::move(partial));
-}
-
-AudioWriter::AudioWriter(AudioWriter&& other) noexcept
-    : file_(std::move(other.file_)),
-      format_(other.format_),
-      path_(std::move(other.path_)),
-      partial_path_(std::exchange(other.partial_path_, {})) {}
-
-AudioWriter::~AudioWriter() {
-  if (partial_path_.empty()) return;  // moved from, or finished
-  file_.reset();
-  std::remove(partial_path_.c_str());
+  return AudioWriter(std::move(file), format, std::move(*output));
 }
 
 Status AudioWriter::write(std::span<const float> interleaved) {
   const sf_count_t frames = static_cast<sf_count_t>(interleaved.size() / format_.channels);
   if (sf_writef_float(file_.get(), interleaved.data(), frames) != frames) {
-    return fail("cannot write " + in_quotes(path_) + ": " + sndfile_error(file_.get()));
+    return fail(cannot_write(output_.name(),
+                             write_failure_words(sf_error(file_.get()), sf_strerror(file_.get()),
+                                                 format_.sample_rate)));
   }
   return {};
 }
 
 Status AudioWriter::finish() {
-  if (sf_close(file_.release()) != 0) {
-    return fail("cannot write " + in_quotes(path_) + ": the file could not be completed");
+  if (sf_close(file_.release()) != SF_ERR_NO_ERROR) {
+    return fail(cannot_write(output_.name(), "the file could not be completed"));
   }
-  std::error_code error;
-  std::filesystem::rename(partial_path_, path_, error);
-  if (error) return fail("cannot write " + in_quotes(path_) + ": " + error.message());
-  partial_path_.clear();
-  return {};
+  return output_.commit();
 }
 
 }  // namespace quenbury::render

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/result.h"
+#include "output_file.h"
 
 namespace quenbury::render {
 
@@ -30,7 +31,11 @@ using SndfileHandle = std::unique_ptr<SNDFILE, SndfileCloser>;
 
 class AudioReader {
  public:
+  // Failures are the tool's line for the file ("cannot read \"IN\": ...").
   static quillframe::Result<AudioReader> open(const std::string& path);
+  AudioReader(AudioReader&& other) noexcept;
+  AudioReader& operator=(AudioReader&&) = delete;
+  ~AudioReader();
 
   const AudioFormat& format() const { return format_; }
   // The frame count the file states; 0 when it does not know.
@@ -39,35 +44,35 @@ class AudioReader {
   quillframe::Result<uint64_t> read(std::span<float> interleaved);
 
  private:
-  AudioReader(SndfileHandle file, AudioFormat format, uint64_t frames, std::string path);
+  AudioReader(int fd, SndfileHandle file, AudioFormat format, uint64_t frames, std::string path);
 
+  int fd_;  // libsndfile reads it and leaves closing it to the reader
   SndfileHandle file_;
   AudioFormat format_;
   uint64_t frames_;
   std::string path_;
 };
 
-// Writes into a hidden file beside the destination and moves it into place only when the
-// whole file is complete, so a failed render never leaves a partial OUT (and OUT may be IN).
+// Writes through an OutputFile: into a hidden file that replaces the destination only when
+// complete, straight into a device, or through a spool into a pipe.
 class AudioWriter {
  public:
   static quillframe::Result<AudioWriter> create(const std::string& path, const AudioFormat& format);
-  AudioWriter(AudioWriter&& other) noexcept;
+  AudioWriter(AudioWriter&& other) noexcept = default;
   AudioWriter& operator=(AudioWriter&&) = delete;
-  ~AudioWriter();  // removes the unfinished file unless finish() succeeded
+  ~AudioWriter();  // drops the unfinished file unless finish() succeeded
 
   // Writes whole frames; PCM formats clip samples outside -1..1 rather than wrapping.
   quillframe::Status write(std::span<const float> interleaved);
-  // Closes the file and moves it to its destination.
+  // Completes the file and moves it to its destination.
   quillframe::Status finish();
 
  private:
-  AudioWriter(SndfileHandle file, AudioFormat format, std::string path, std::string partial_path);
+  AudioWriter(SndfileHandle file, AudioFormat format, OutputFile output);
 
   SndfileHandle file_;
   AudioFormat format_;
-  std::string path_;
-  std::string partial_path_;
+  OutputFile output_;
 };
 
 }  // namespace quenbury::render

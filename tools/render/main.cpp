@@ -1,6 +1,8 @@
 // quenbury-render: crushes audio files offline through the built Quenbury.clap, driving it
 // only through the CLAP ABI, as a host would.
 
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,7 +12,6 @@
 
 #include "audio_file.h"
 #include "demo_sound.h"
-#include "file_bytes.h"
 #include "in_quotes.h"
 #include "options.h"
 #include "param_settings.h"
@@ -18,6 +19,8 @@
 #include "plugin_session.h"
 #include "render_file.h"
 #include "render_host.h"
+#include "signal_cleanup.h"
+#include "state_file.h"
 #include "summary.h"
 
 namespace quenbury::render {
@@ -44,9 +47,9 @@ Status write_demo(const std::string& path) {
   RenderStats stats(DEMO_CHANNELS, DEMO_SAMPLE_RATE);
   stats.add_output(samples);
   const RenderFacts facts = stats.facts();
-  std::printf("demo sound: %llu frames, %u channels at %u Hz, peak %.4f (%s)\n",
+  std::printf("demo sound: %llu frames, %u channels at %u Hz, peak %s (%s)\n",
               static_cast<unsigned long long>(facts.frames), facts.channels, facts.sample_rate,
-              facts.peak_out, format_dbfs(facts.peak_out).c_str());
+              format_peak(facts.peak_out).c_str(), format_dbfs(facts.peak_out).c_str());
   return {};
 }
 
@@ -57,6 +60,14 @@ void print_params(std::span<const ParamInfo> params, PluginSession& session) {
     std::printf("%s (id %u): %s; %s\n", param.name.c_str(), param.id,
                 text ? text->c_str() : "?", describe_accepted(param, session).c_str());
   }
+}
+
+// Whether OUT is this program's standard output, which then carries the audio and nothing else.
+bool is_standard_output(const std::string& path) {
+  struct stat out {};
+  struct stat target {};
+  return ::fstat(STDOUT_FILENO, &out) == 0 && ::stat(path.c_str(), &target) == 0 &&
+         out.st_dev == target.st_dev && out.st_ino == target.st_ino;
 }
 
 int render(const Options& options) {
@@ -80,7 +91,7 @@ int render(const Options& options) {
   }
 
   if (options.state_in) {
-    auto blob = read_file_bytes(*options.state_in);
+    auto blob = read_state_file(*options.state_in);
     if (!blob) return report_failure(blob.error());
     if (auto loaded = (*session)->load_state(*blob); !loaded) {
       return report_failure("cannot load the state in " + in_quotes(*options.state_in) + ": " +
@@ -100,7 +111,7 @@ int render(const Options& options) {
   if (options.state_out) {
     auto blob = (*session)->save_state();
     if (!blob) return report_failure(blob.error());
-    if (auto saved = write_file_bytes(*options.state_out, *blob); !saved) {
+    if (auto saved = write_state_file(*options.state_out, *blob); !saved) {
       return report_failure(saved.error());
     }
   }
@@ -109,8 +120,9 @@ int render(const Options& options) {
   const RenderSettings settings{options.block, ::isatty(STDERR_FILENO) == 1};
   auto facts = render_file(*reader, *writer, **session, host, settings);
   if (!facts) return report_failure(facts.error());
+  const bool summary_to_stderr = is_standard_output(options.output);
   if (auto finished = writer->finish(); !finished) return report_failure(finished.error());
-  std::printf("%s\n", format_summary(*facts).c_str());
+  std::fprintf(summary_to_stderr ? stderr : stdout, "%s\n", format_summary(*facts).c_str());
   return 0;
 }
 
@@ -137,6 +149,9 @@ int run(const std::vector<std::string_view>& args) {
 }  // namespace quenbury::render
 
 int main(int argc, char** argv) {
+  // A reader that goes away is a failed write with a message, not a silent end.
+  ::signal(SIGPIPE, SIG_IGN);
+  quenbury::render::install_signal_cleanup();
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   return quenbury::render::run(args);
 }

@@ -36,8 +36,16 @@ PluginLibrary::~PluginLibrary() {
 
 quillframe::Result<std::unique_ptr<PluginLibrary>> PluginLibrary::open(const std::string& path) {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) {
+  const auto type = std::filesystem::status(path, error).type();
+  if (type == std::filesystem::file_type::not_found) {
     return fail("cannot load plug-in " + in_quotes(path) + ": no such file");
+  }
+  if (error) return fail("cannot load plug-in " + in_quotes(path) + ": " + error.message());
+  if (type == std::filesystem::file_type::directory) {
+    return fail("cannot load plug-in " + in_quotes(path) + ": it is a folder, not a plug-in file");
+  }
+  if (type != std::filesystem::file_type::regular) {
+    return fail("cannot load plug-in " + in_quotes(path) + ": it is not a regular file");
   }
   const std::string absolute = std::filesystem::absolute(path, error).string();
   void* handle = dlopen(absolute.c_str(), RTLD_NOW | RTLD_LOCAL);

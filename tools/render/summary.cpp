@@ -55,6 +55,10 @@ float peak_of(std::span<const float> samples, float start) {
   return peak;
 }
 
+std::string format_peak(float peak) {
+  return printf_string(peak < PEAK_FIXED_LIMIT ? "%.4f" : "%.4e", peak);
+}
+
 std::string format_dbfs(float peak) {
   if (!(peak > 0)) return "-inf dBFS";
   return printf_string("%.1f dBFS", 20.0 * std::log10(static_cast<double>(peak)));
@@ -66,9 +70,8 @@ std::string format_summary(const RenderFacts& facts) {
                                  : std::to_string(facts.levels);
   return std::to_string(facts.frames) + " frames, " + std::to_string(facts.channels) +
          (facts.channels == 1 ? " channel" : " channels") + " at " +
-         std::to_string(facts.sample_rate) + " Hz: peak in " +
-         printf_string("%.4f", facts.peak_in) + " (" + format_dbfs(facts.peak_in) +
-         "), peak out " + printf_string("%.4f", facts.peak_out) + " (" +
+         std::to_string(facts.sample_rate) + " Hz: peak in " + format_peak(facts.peak_in) + " (" +
+         format_dbfs(facts.peak_in) + "), peak out " + format_peak(facts.peak_out) + " (" +
          format_dbfs(facts.peak_out) + "), " + levels + " distinct output " +
          (facts.levels == 1 ? "level" : "levels") + " in channel 1";
 }

@@ -40,6 +40,11 @@ class RenderStats {
 // Largest magnitude in the samples; NaNs are passed over.
 float peak_of(std::span<const float> samples, float start = 0);
 
+// Peaks below PEAK_FIXED_LIMIT print with four decimals ("0.5012"), larger ones in exponent
+// form ("3.0000e+38"), so that a wild input still gives a short line.
+inline constexpr float PEAK_FIXED_LIMIT = 1000;
+std::string format_peak(float peak);
+
 // "-6.0 dBFS", "-inf dBFS" for silence.
 std::string format_dbfs(float peak);
 

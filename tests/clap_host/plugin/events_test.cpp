@@ -93,7 +93,10 @@ TEST(Events, ValuesAreClampedAndRoundedBeforeTheyReachEngineAndEditor) {
     double applied;
   };
   for (const Case& c : {Case{1, 1000.0, 20.0}, Case{4, -5.0, 1.0}, Case{8, 1.5, 2.0}, Case{8, 0.4, 0.0},
-                        Case{9, 1e9, 5000.0}, Case{7, -3.0, 0.0}}) {
+                        Case{9, 1e9, 5000.0}, Case{7, -3.0, 0.0},
+                        // Finite doubles beyond float's range are held to the range, not narrowed.
+                        Case{9, 1e300, 5000.0}, Case{7, -1e300, 0.0}, Case{8, 3.5e38, 2.0},
+                        Case{4, std::numeric_limits<double>::max(), 16.0}}) {
     Session s;
     s.start();
     const Played sent = play(*s, {{64, {{c.id, c.sent, 10}}}});

@@ -57,6 +57,10 @@ TEST(Params, FormatValuesWithTheirUnitsAndLabels) {
       {5, 20.0, "20 %"},     {6, 1.0, "Symmetric"}, {6, 0.4, "Asymmetric"}, {7, 100.0, "100 %"},
       {8, 0.6, "Separate"},  {8, 7.0, "Linked"},    {8, -3.0, "Mono"},     {9, 115.0, "115 ms"},
       {10, 1.0, "Range"},    {10, 0.5, "Range"},    {10, 0.0, "Peak"},
+      // A value outside the range reads as the value the parameter would take; doubles past
+      // float's range are held to the range before they are narrowed.
+      {1, 25.0, "20.0 dB"},  {1, 1e300, "20.0 dB"}, {1, -1e300, "0.0 dB"}, {9, 3.5e38, "5000 ms"},
+      {5, std::nan(""), "0 %"},
   };
   Session s;
   for (const Case& c : cases) EXPECT_EQ(s->text(c.id, c.value), std::string(c.text)) << c.id << " " << c.value;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "clap/state_size.h"
 #include "clap_host/memory_streams.h"
 #include "fixture.h"
 
@@ -336,6 +337,54 @@ TEST(State, AStreamThatClaimsMoreThanItWasGivenFails) {
     EXPECT_FALSE(s->state()->load(s->clap(), stream.clap()));
     EXPECT_EQ(stream.calls, 1u);
     EXPECT_EQ(saved(s), before);
+  }
+}
+
+// The largest blob the plug-in writes: every UI text it keeps at the most a text holds.
+TEST(State, TheLargestStateThePluginWritesRoundTripsWellBelowTheCap) {
+  constexpr std::size_t TEXT_MAX = 65535;
+  const std::vector<UiPair> longest = {{"preset.name", std::string(TEXT_MAX, 'n')},
+                                       {"preset.comment", std::string(TEXT_MAX, 'c')},
+                                       {"preset.place", "user:" + std::string(TEXT_MAX - 5, 'p')},
+                                       {"preset.modified", "1"}};
+  std::uint64_t bound = 12 + 8 * PARAM_COUNT + 4 + 4;
+  for (const auto& [key, value] : longest) bound += 2 + key.size() + 2 + value.size();
+  ASSERT_EQ(bound, 196774u);
+
+  Session s;
+  ASSERT_TRUE(s->load(state_blob({3, default_entries(), 2.0f, longest}))) << s.host.log_text();
+  const std::vector<std::uint8_t> bytes = saved(s);
+  EXPECT_EQ(bytes.size(), bound);
+  EXPECT_EQ(read_blob(bytes)->ui, longest);
+  EXPECT_LE(bound * 4, STATE_SIZE_CAP);
+  Session again;
+  ASSERT_TRUE(again->load(bytes)) << again.host.log_text();
+  EXPECT_EQ(saved(again), bytes);
+}
+
+TEST(State, AStreamIsReadUpToTheCapAndNoFurther) {
+  const std::vector<std::uint8_t> blob = state_blob(busy_state());
+  std::vector<std::uint8_t> at_cap = blob;
+  at_cap.resize(STATE_SIZE_CAP);  // bytes after the last section are ignored
+  {
+    Session s;
+    MemoryInStream stream(at_cap);
+    ASSERT_TRUE(s->state()->load(s->clap(), stream.clap())) << s.host.log_text();
+    EXPECT_EQ(s->value(9), 1234.0);
+  }
+  std::vector<std::uint8_t> over_cap = at_cap;
+  over_cap.push_back(0);
+  MemoryInStream one_over(over_cap);
+  MemoryInStream endless(blob);
+  endless.never_ends = true;
+  for (MemoryInStream* stream : {&one_over, &endless}) {
+    Session s;
+    const std::vector<std::uint8_t> before = saved(s);
+    EXPECT_FALSE(s->state()->load(s->clap(), stream->clap()));
+    EXPECT_TRUE(s.host.logged("state is larger than 1 MiB")) << s.host.log_text();
+    EXPECT_EQ(stream->position, STATE_SIZE_CAP + 1) << "read one byte past the cap, no further";
+    EXPECT_EQ(saved(s), before);
+    EXPECT_TRUE(s.host.rescans.empty());
   }
 }
 

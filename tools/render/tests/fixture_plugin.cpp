@@ -1,10 +1,11 @@
 // A small CLAP plug-in for the renderer's own tests: out = shape(in) * level, with a state, a
-// switch that makes processing fail, and checks that the host keeps to the ABI's threading and
+// switch that makes processing fail, one that makes each block take 2 ms, and checks that the host keeps to the ABI's threading and
 // channel rules (it fails the block if not).
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-enum ParamId : clap_id { LEVEL = 7, SHAPE = 9, FAIL = 11 };
+enum ParamId : clap_id { LEVEL = 7, SHAPE = 9, FAIL = 11, SLOW = 13 };
 constexpr const char* SHAPES[] = {"Flat", "Half", "Sign"};
 constexpr char STATE_MAGIC[4] = {'F', 'I', 'X', 'T'};
 
@@ -21,13 +22,14 @@ struct Fixture {
   const clap_host_t* host;
   std::thread::id main_thread;
   bool active = false;
-  double level = 1, shape = 0, fail = 0;
+  double level = 1, shape = 0, fail = 0, slow = 0;
 
   double* value_for(clap_id id) {
     switch (id) {
       case LEVEL: return &level;
       case SHAPE: return &shape;
       case FAIL: return &fail;
+      case SLOW: return &slow;
       default: return nullptr;
     }
   }
@@ -61,6 +63,7 @@ clap_process_status process(const clap_plugin_t* plugin, const clap_process_t* p
       process->frames_count > 4096) {
     return CLAP_PROCESS_ERROR;
   }
+  if (fixture.slow != 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   for (uint32_t c = 0; c < out.channel_count; ++c) {
     for (uint32_t f = 0; f < process->frames_count; ++f) {
       out.data32[c][f] = shaped(fixture.shape, in.data32[c][f]) * static_cast<float>(fixture.level);
@@ -75,8 +78,11 @@ bool get_info(const clap_plugin_t*, uint32_t index, clap_param_info_t* info) {
     const char* name;
     double min, max, def;
     bool stepped;
-  } TABLE[] = {{LEVEL, "Level", 0, 2, 1, false}, {SHAPE, "Shape", 0, 2, 0, true}, {FAIL, "Fail", 0, 1, 0, true}};
-  if (index >= 3) return false;
+  } TABLE[] = {{LEVEL, "Level", 0, 2, 1, false},
+               {SHAPE, "Shape", 0, 2, 0, true},
+               {FAIL, "Fail", 0, 1, 0, true},
+               {SLOW, "Slow", 0, 1, 0, true}};
+  if (index >= 4) return false;
   *info = {};
   info->id = TABLE[index].id;
   info->flags = CLAP_PARAM_IS_AUTOMATABLE | (TABLE[index].stepped ? CLAP_PARAM_IS_STEPPED : 0);
@@ -90,7 +96,7 @@ bool get_info(const clap_plugin_t*, uint32_t index, clap_param_info_t* info) {
 bool value_to_text(const clap_plugin_t*, clap_id id, double value, char* text, uint32_t size) {
   if (id == LEVEL) return std::snprintf(text, size, "%.2f x", value) > 0;
   if (id == SHAPE && value >= 0 && value <= 2) return std::snprintf(text, size, "%s", SHAPES[int(value)]) > 0;
-  if (id == FAIL) return std::snprintf(text, size, "%s", value != 0 ? "Yes" : "No") > 0;
+  if (id == FAIL || id == SLOW) return std::snprintf(text, size, "%s", value != 0 ? "Yes" : "No") > 0;
   return false;
 }
 
@@ -101,7 +107,7 @@ bool text_to_value(const clap_plugin_t*, clap_id id, const char* text, double* v
     }
     return false;
   }
-  if (id == FAIL) {
+  if (id == FAIL || id == SLOW) {
     if (std::strcmp(text, "Yes") == 0 || std::strcmp(text, "No") == 0) return *value = text[0] == 'Y', true;
     return false;
   }
@@ -114,7 +120,7 @@ bool text_to_value(const clap_plugin_t*, clap_id id, const char* text, double* v
 }
 
 constexpr clap_plugin_params_t PARAMS = {
-    [](const clap_plugin_t*) -> uint32_t { return 3; },
+    [](const clap_plugin_t*) -> uint32_t { return 4; },
     get_info,
     [](const clap_plugin_t* plugin, clap_id id, double* value) {
       const double* held = self(plugin).value_for(id);

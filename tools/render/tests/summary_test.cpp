@@ -49,5 +49,26 @@ TEST(Summary, SilenceNaNsAndTheLevelLimit) {
             std::string::npos);
 }
 
+TEST(Summary, LargePeaksPrintInExponentForm) {
+  const struct {
+    float peak;
+    const char* text;
+  } cases[] = {
+      {0.0f, "0.0000"},           {0.5f, "0.5000"},
+      {999.5f, "999.5000"},       {1000.0f, "1.0000e+03"},
+      {3e38f, "3.0000e+38"},      {std::numeric_limits<float>::max(), "3.4028e+38"},
+      {std::numeric_limits<float>::infinity(), "inf"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(format_peak(c.peak), c.text) << c.peak;
+
+  RenderStats wild(1, 48000);
+  const std::vector<float> samples = {3e38f, -1.0f};
+  wild.add_input(samples);
+  wild.add_output(samples);
+  EXPECT_EQ(format_summary(wild.facts()),
+            "2 frames, 1 channel at 48000 Hz: peak in 3.0000e+38 (769.5 dBFS), peak out "
+            "3.0000e+38 (769.5 dBFS), 2 distinct output levels in channel 1");
+}
+
 }  // namespace
 }  // namespace quenbury::render

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <spawn.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
+#include <utility>
 #include <fstream>
 #include <sstream>
 
@@ -15,6 +18,38 @@ extern char** environ;
 namespace quenbury::render::testing {
 namespace {
 
+// Starts the tool with its standard output and error going to files; -1 if it could not start.
+pid_t spawn_tool(const std::string& executable, const std::vector<std::string>& args,
+                 const std::string& out_path, const std::string& err_path, const ToolLimits& limits) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(executable.c_str()));
+  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  const pid_t child = ::fork();
+  if (child != 0) return child;
+  // In the child only async-signal-safe calls, up to the exec.
+  const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (out < 0 || err < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0) ::_exit(126);
+  if (limits.file_size) {
+    const rlimit limit{*limits.file_size, *limits.file_size};
+    ::signal(SIGXFSZ, SIG_IGN);
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+  }
+  ::execve(executable.c_str(), argv.data(), environ);
+  ::_exit(127);
+}
+
+int exit_code_of(pid_t child) {
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
 std::string slurp(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   std::stringstream text;
@@ -22,32 +57,41 @@ std::string slurp(const std::string& path) {
   return text.str();
 }
 
-}  // namespace
-
-ToolRun run_tool(const std::string& executable, const std::vector<std::string>& args) {
+ToolRun run_tool(const std::string& executable, const std::vector<std::string>& args,
+                 const ToolLimits& limits) {
   const ScratchFolder scratch;
   const std::string out_path = scratch.path("stdout");
   const std::string err_path = scratch.path("stderr");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_path.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(executable.c_str()));
-  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
   ToolRun run;
-  pid_t child = 0;
-  if (posix_spawn(&child, executable.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(child, &status, 0);
-    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t child = spawn_tool(executable, args, out_path, err_path, limits);
+  if (child > 0) run.exit_code = exit_code_of(child);
   run.out = slurp(out_path);
   run.err = slurp(err_path);
+  return run;
+}
+
+RunningTool::RunningTool(const std::string& executable, const std::vector<std::string>& args) {
+  static int count = 0;
+  folder_ = std::filesystem::temp_directory_path() /
+            ("render-run-" + std::to_string(::getpid()) + "-" + std::to_string(++count));
+  std::filesystem::create_directories(folder_);
+  pid_ = spawn_tool(executable, args, folder_ / "stdout", folder_ / "stderr", {});
+}
+
+RunningTool::~RunningTool() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    exit_code_of(pid_);
+  }
+  std::error_code error;
+  std::filesystem::remove_all(folder_, error);
+}
+
+ToolRun RunningTool::finish() {
+  ToolRun run;
+  if (pid_ > 0) run.exit_code = exit_code_of(std::exchange(pid_, -1));
+  run.out = slurp(folder_ / "stdout");
+  run.err = slurp(folder_ / "stderr");
   return run;
 }
 

@@ -2,7 +2,11 @@
 // Runs the quenbury-render executable as a user would and keeps what it printed, and makes
 // small audio files for it in a scratch folder.
 
+#include <sys/types.h>
+
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +20,30 @@ struct ToolRun {
   std::string err;
 };
 
-ToolRun run_tool(const std::string& executable, const std::vector<std::string>& args);
+struct ToolLimits {
+  // RLIMIT_FSIZE for the run, with SIGXFSZ ignored: writes past it fail with EFBIG, as on a
+  // full disk.
+  std::optional<uint64_t> file_size;
+};
+
+ToolRun run_tool(const std::string& executable, const std::vector<std::string>& args,
+                 const ToolLimits& limits = {});
+
+// A run left going, so that a test can signal it; finish() waits for its end.
+class RunningTool {
+ public:
+  RunningTool(const std::string& executable, const std::vector<std::string>& args);
+  ~RunningTool();  // kills a run that was not finished
+  RunningTool(const RunningTool&) = delete;
+  RunningTool& operator=(const RunningTool&) = delete;
+
+  pid_t pid() const { return pid_; }
+  ToolRun finish();
+
+ private:
+  std::filesystem::path folder_;
+  pid_t pid_ = -1;
+};
 
 struct AudioData {
   AudioFormat format;
@@ -24,6 +51,9 @@ struct AudioData {
   size_t frames() const { return samples.size() / format.channels; }
   float at(size_t frame, uint32_t channel) const { return samples[frame * format.channels + channel]; }
 };
+
+// The whole file as bytes; empty when it cannot be read.
+std::string slurp(const std::string& path);
 
 void write_audio(const std::string& path, const AudioData& audio);
 AudioData read_audio(const std::string& path);

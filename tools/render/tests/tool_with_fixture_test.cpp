@@ -119,7 +119,7 @@ TEST_F(ToolWithFixture, BadInputFailsWithOneLineAndLeavesNoOutput) {
   const std::string in = scratch.path("in.wav");
   const std::string out = scratch.path("out.wav");
   expect_failure(tool({"--set", "Depth=3", in, out}),
-                 "unknown parameter \"Depth\"; the parameters are \"Level\", \"Shape\", \"Fail\"", 2);
+                 "unknown parameter \"Depth\"; the parameters are \"Level\", \"Shape\", \"Fail\", \"Slow\"", 2);
   expect_failure(tool({"--set", "Shape=Round", in, out}),
                  "\"Shape\" does not accept \"Round\"; give one of Flat, Half, Sign", 2);
   expect_failure(tool({"--set", "Level=loud", in, out}),
@@ -128,7 +128,7 @@ TEST_F(ToolWithFixture, BadInputFailsWithOneLineAndLeavesNoOutput) {
                  "--block needs a whole number of frames from 1 to 65536, not \"0\"", 2);
   expect_failure(tool({scratch.path("missing.wav"), out}),
                  "cannot read \"" + scratch.path("missing.wav") +
-                     "\": System error : No such file or directory.");
+                     "\": No such file or directory");
   const ToolRun text = tool({scratch.path("text.txt"), out});
   EXPECT_EQ(text.exit_code, 1);
   EXPECT_EQ(text.err.rfind("quenbury-render: cannot read \"" + scratch.path("text.txt") + "\": ", 0), 0u)
