@@ -13,6 +13,7 @@
 #include "crusher/crush_cycle.h"
 #include "editor/editor_widget.h"
 #include "quenbury/params.h"
+#include "ui/painter.h"
 #include "ui/colour.h"
 #include "ui/geom.h"
 
@@ -92,6 +93,20 @@ class CrushView final : public quillframe::EditorWidget {
   // the values or the rect changed.
   std::optional<CrushViewLines> lines_;
   quillframe::Rect lines_rect_;
+
+  // The background, the centre line and the sine, which no setting changes, as pixels made at
+  // the scale and sub-pixel position the view is drawn at: a change of settings then strokes
+  // only the curve.
+  struct Backdrop {
+    quillframe::Rect rect;
+    double scale = 0;
+    double phase_x = 0;  // where the rect's corner falls within a pixel
+    double phase_y = 0;
+    quillframe::Pixmap pixels;  // its corner at (1 + phase) pixels
+  };
+  const quillframe::Pixmap* backdrop(const quillframe::Rect& rect, double scale, double phase_x, double phase_y);
+  void draw_backdrop(quillframe::Painter& painter) const;
+  std::optional<Backdrop> backdrop_;
 };
 
 // The widget factory of the faceplate's display control.

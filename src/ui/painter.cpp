@@ -102,6 +102,14 @@ void Painter::draw_image(const Pixmap& image, const Transform& placement, std::o
   cairo_restore(cr_);
 }
 
+void Painter::draw_pixels(const Pixmap& image, int x, int y) {
+  cairo_save(cr_);
+  cairo_identity_matrix(cr_);
+  cairo_set_source_surface(cr_, image.surface(), x, y);
+  cairo_paint(cr_);
+  cairo_restore(cr_);
+}
+
 void fill_rounded(Pixmap& target, Colour colour, const Rect& rect, const Transform& transform) {
   Painter(target, transform).fill_rounded(colour, rect);
 }

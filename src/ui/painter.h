@@ -44,6 +44,9 @@ class Painter {
   // Draws `image` through the transform x `placement` (which maps image pixels to logical
   // coordinates) with bilinear filtering, only inside `clip` (logical) when one is given.
   void draw_image(const Pixmap& image, const Transform& placement, std::optional<Rect> clip = std::nullopt);
+  // Composites `image` unscaled with its top-left corner at whole pixel (x, y) of the target,
+  // whatever the transform: a copy of pixels made earlier at this scale, blended source-over.
+  void draw_pixels(const Pixmap& image, int x, int y);
 
  private:
   void set_path(const Path& path);
