@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/diagnostic.h"
+#include "base/overloaded.h"
 #include "bridge/engine_link.h"
 #include "editor/dropdown_menu.h"
 #include "editor/live_telemetry.h"
@@ -14,13 +15,6 @@
 
 namespace quillframe {
 namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
 
 constexpr double DOUBLE_CLICK_MS = 400;
 constexpr double DWELL_MS = 500;

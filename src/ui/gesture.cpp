@@ -3,15 +3,10 @@
 #include <cmath>
 #include <utility>
 
+#include "base/overloaded.h"
+
 namespace quillframe {
 namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
 
 bool is_finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 bool is_finite(Offset d) { return std::isfinite(d.dx) && std::isfinite(d.dy); }

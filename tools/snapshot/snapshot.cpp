@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/overloaded.h"
 #include "clap/instance_editor.h"
 #include "editor/editor_view.h"
 #include "model/host_update.h"
@@ -23,14 +24,8 @@ namespace {
 
 using quillframe::fail;
 using quillframe::Result;
+using quillframe::Overloaded;
 using quillframe::Status;
-
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
 
 constexpr double START_MS = 1000;  // the fake clock's first reading
 constexpr double INPUT_MS = 1;     // time between two input steps
