@@ -28,12 +28,12 @@ std::uint64_t wall_clock_ns() {
           .count());
 }
 
-std::optional<Point> position_of(const RawInput& input) {
+// Where a press, release or move happened; the pointer the state remembers.
+std::optional<Point> pointer_position(const RawInput& input) {
   return std::visit(Overloaded{
                         [](const RawPress& e) { return std::optional(e.position); },
                         [](const RawRelease& e) { return std::optional(e.position); },
                         [](const RawMove& e) { return std::optional(e.position); },
-                        [](const RawWheel& e) { return std::optional(e.position); },
                         [](const auto&) { return std::optional<Point>(); },
                     },
                     input.kind);
@@ -88,8 +88,8 @@ void EditorView::handle(EditorState& state, const RawInput& input) {
   state.set_now(input.time);
   if (std::holds_alternative<RawLeave>(input.kind)) {
     state.set_pointer(std::nullopt);
-  } else if (!std::holds_alternative<RawWheel>(input.kind)) {
-    if (const std::optional<Point> p = position_of(input)) state.set_pointer(p);
+  } else if (const std::optional<Point> p = pointer_position(input)) {
+    state.set_pointer(p);
   }
 
   if (!panels_.empty()) {
