@@ -92,7 +92,7 @@ std::vector<std::uint8_t> encode_state(std::span<const std::uint32_t> ids,
   out.reserve(20 + 8 * count);
   out.insert(out.end(), std::begin(MAGIC), std::end(MAGIC));
   put_u32(out, STATE_VERSION);
-  put_u32(out, static_cast<std::uint32_t>(ids.size()));
+  put_u32(out, static_cast<std::uint32_t>(count));  // the pairs that follow, however the lists differ
   for (std::size_t i = 0; i < count; ++i) {
     put_u32(out, ids[i]);
     put_f32(out, values[i]);

@@ -119,6 +119,12 @@ TEST(StateBlob, StoredZoomSnapsOrIsDropped) {
   }
 }
 
+TEST(StateBlob, FewerValuesThanIdsWriteACountThatMatchesThePairs) {
+  const auto state = state_of(encode_state(product_id_list(), std::vector<float>(4, 0.5f), {}, 1.5f));
+  EXPECT_EQ(state.values.size(), 4u);
+  EXPECT_EQ(state.zoom, 1.5f);
+}
+
 TEST(StateBlob, UiTextsRoundTripAndLongOnesAreCutAtCharacterStarts) {
   std::string ascii_then_euro(65534, 'a');
   ascii_then_euro += "\xE2\x82\xAC";
