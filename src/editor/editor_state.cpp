@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <utility>
 #include <vector>
 
+#include "base/decimal.h"
 #include "base/diagnostic.h"
 #include "base/numeric.h"
 #include "bridge/engine_link.h"
@@ -26,19 +26,6 @@ constexpr std::size_t GROUP_LIMIT = std::size_t{std::numeric_limits<std::uint16_
 
 std::string in_control(const Control& control, std::string_view text) {
   return "control \"" + svg_id(control) + "\" " + std::string(text);
-}
-
-// An unsigned 16-bit decimal number: an optional leading "+", then digits only, no overflow.
-std::optional<std::uint16_t> parse_page(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-  }
-  std::uint16_t page = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), page);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return page;
 }
 
 std::optional<Place> parse_place(std::string_view text, const PresetSession& session) {
@@ -251,7 +238,7 @@ void EditorState::restore_ui_state(const UiPairs& pairs) {
       presets_.modified = value == "1";
     } else if (std::string_view(key).starts_with(PAGE_PREFIX)) {
       const std::optional<std::uint16_t> group = layout_->page_group(std::string_view(key).substr(PAGE_PREFIX.size()));
-      const std::optional<std::uint16_t> page = parse_page(value);
+      const std::optional<std::uint16_t> page = parse_unsigned<std::uint16_t>(value);
       if (group && page && *page < layout_->page_groups[*group].pages.size()) show_page(*group, *page);
     }
   }
