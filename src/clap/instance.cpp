@@ -10,6 +10,7 @@
 #include "clap/extensions.h"
 #include "clap/instance_editor.h"
 #include "model/param.h"
+#include "presets/preset_store.h"
 
 namespace quillframe {
 
@@ -180,6 +181,11 @@ bool Instance::init() {
   auto shared = std::make_unique<Shared>(std::move(ids.value()));
 
   InstanceEditor built = instance_editor(record_);
+  // Without a store (no home folder) the editor works without presets.
+  if (std::unique_ptr<PresetStore> store = record_.preset_store ? record_.preset_store() : nullptr) {
+    built.editor.set_presets(std::move(store), record_.factory_presets);
+  }
+
   main_ = std::make_unique<MainThread>(MainThread{
       .window = nullptr,
       .link = Link(std::move(built.engine)),

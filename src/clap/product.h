@@ -7,11 +7,14 @@
 #include <span>
 #include <string_view>
 
+#include "editor/factory_preset.h"
+
 namespace quillframe {
 
 class Engine;
 class EngineLink;
 class EditorState;
+class PresetStore;
 struct ParamSpec;
 struct Raster;
 
@@ -27,6 +30,10 @@ struct ProductRecord {
   std::unique_ptr<Engine> (*make_engine)(float sample_rate);
   // The editor definition: builds the product's editor state over the editor end of the bridge.
   EditorState (*editor)(std::unique_ptr<EngineLink> link);
+  // The user's preset store, opened when an instance is created; null when there is none.
+  std::unique_ptr<PresetStore> (*preset_store)() = nullptr;
+  // Compiled-in presets, stepped before the user's own.
+  std::span<const FactoryPreset> factory_presets;
   std::string_view badge;  // "v{version} {build stamp}", drawn on the faceplate
   const Raster* faceplate = nullptr;  // the faceplate images the editor window draws from
 };

@@ -268,8 +268,7 @@ void EditorState::set_panel(ControlId control, PanelFactory factory) {
 }
 
 void EditorState::set_product(std::string_view name, std::string_view version) {
-  product_name_ = name;
-  product_version_ = version;
+  presets_.app = AppVersion{std::string(name), std::string(version)};
 }
 
 }  // namespace quillframe

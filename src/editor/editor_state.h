@@ -22,13 +22,16 @@
 #include "model/binding.h"
 #include "model/controller.h"
 #include "model/model.h"
+#include "presets/preset.h"
 #include "ui/control.h"
 #include "ui/geom.h"
+#include "ui/input.h"
 #include "ui/layout.h"
 
 namespace quillframe {
 
 class Clipboard;  // the window's clipboard service (editor/clipboard.h)
+class PresetStore;
 class EditorState;
 class EditorWidget;
 class EngineLink;
@@ -107,8 +110,43 @@ class EditorState {
 
   // The product identity that presets are stamped with and checked against.
   void set_product(std::string_view name, std::string_view version);
-  std::string_view product_name() const { return product_name_; }
-  std::string_view product_version() const { return product_version_; }
+  std::string_view product_name() const { return presets_.app ? std::string_view(presets_.app->product) : ""; }
+  std::string_view product_version() const { return presets_.app ? std::string_view(presets_.app->version) : ""; }
+
+  // Preset operations (editor/preset_ops.cpp, editor/preset_import.cpp, editor/random_preset.cpp).
+
+  // Shares the store with the session, beside the factory presets, replacing any earlier one.
+  void set_presets(std::unique_ptr<PresetStore> store, std::span<const FactoryPreset> factory);
+  void set_preset_io(std::shared_ptr<PresetIo> service);
+  void set_text_prompt(std::shared_ptr<TextPrompt> service);
+  // The store and the factory list, for the save-as dialog; nothing without a store.
+  std::optional<std::pair<std::shared_ptr<SharedStore>, std::span<const FactoryPreset>>> preset_setup() const;
+
+  // Applies the preset's values as one undo step of the editor's own and makes it current.
+  void load_preset(const Preset& preset);
+  // Every parameter to its default; the field shows "Init".
+  void init_preset();
+  // Loads the next or previous preset of the factory list and then the store, wrapping
+  // around; a text to flash when there is none or it can't be loaded.
+  std::optional<std::string> step_preset(bool forward);
+  // The current values as a preset of that name, stamped with the product and the comment.
+  Preset capture_preset(std::string name) const;
+  Status write_user_preset(std::string name, std::optional<std::string> folder);
+  SaveInPlace save_preset_in_place();
+  // The current preset's name ("Init" without one) and its text.
+  std::pair<std::string, std::string> current_preset_text() const;
+  // Loads preset text from outside; gives the preset's name.
+  Result<std::string> import_preset_text(std::string_view text);
+  // Imports a preset or a library and flashes the outcome.
+  void import_and_flash(std::string_view text);
+  // Takes dropped ".preset" and ".presetbank" files, each flashing its outcome; false when
+  // none of them is one.
+  bool import_drop(const DropPayload& payload);
+  // Draws a seed from the session's generator and loads its random preset.
+  void randomise_preset();
+  // The random preset of that seed, always the same for the same seed.
+  void randomise_preset_seeded(Seed seed);
+  void flash_preset(std::string text) { presets_.flash = std::move(text); }
 
   // A view that redraws from the event log holds the view cursor for as long as it keeps the
   // returned hold; without one the view cursor follows the engine cursor, so the log never grows
@@ -168,8 +206,6 @@ class EditorState {
   std::optional<Point> pointer_;
   bool changed_ = false;
   bool pages_changed_ = false;
-  std::string product_name_;
-  std::string product_version_;
 };
 
 }  // namespace quillframe

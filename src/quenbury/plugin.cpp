@@ -8,6 +8,10 @@
 #include "editor/editor_state.h"
 #include "quenbury/editor_definition.h"
 #include "quenbury/engine.h"
+#include "base/diagnostic.h"
+#include "presets/dir_store.h"
+#include "presets/preset.h"
+#include "quenbury/factory_presets.h"
 #include "quenbury/faceplate.h"
 #include "quenbury/params.h"
 
@@ -18,6 +22,25 @@ constexpr std::array<std::string_view, 3> FEATURES = {"audio-effect", "distortio
 
 std::unique_ptr<quillframe::Engine> make_engine(float sample_rate) {
   return std::make_unique<QuenburyEngine>(sample_rate);
+}
+
+// The folder "Library/Audio/Presets/Ostrel Labs/Quenbury" in the user's home folder.
+std::unique_ptr<quillframe::PresetStore> preset_store() {
+  std::optional<quillframe::DirStore> store = quillframe::DirStore::default_for(VENDOR, NAME);
+  if (!store) return nullptr;
+  return std::make_unique<quillframe::DirStore>(std::move(*store));
+}
+
+// The factory presets are constant data: one that does not parse here is a broken build.
+std::span<const quillframe::FactoryPreset> checked_factory_presets() {
+  const quillframe::AppVersion app{std::string(NAME), std::string(VERSION)};
+  for (const quillframe::FactoryPreset& factory : factory_presets()) {
+    auto preset = quillframe::Preset::parse(factory.text);
+    const quillframe::Status accepted = preset ? app.accepts(preset->product, preset->version)
+                                               : quillframe::Status(quillframe::fail(preset.error()));
+    if (!accepted) quillframe::stop("factory preset \"" + std::string(factory.name) + "\": " + accepted.error());
+  }
+  return factory_presets();
 }
 
 }  // namespace
@@ -35,6 +58,8 @@ const quillframe::ProductRecord& QuenburyPlugin::record() {
       .params = PARAMS,
       .make_engine = make_engine,
       .editor = state,
+      .preset_store = preset_store,
+      .factory_presets = checked_factory_presets(),
       .badge = badge,
       .faceplate = &FACEPLATE,
   };
