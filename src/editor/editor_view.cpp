@@ -92,6 +92,11 @@ void EditorView::handle(EditorState& state, const RawInput& input) {
     state.set_pointer(p);
   }
 
+  // Preset files dropped anywhere go to the preset session before any panel sees them.
+  if (const auto* drop = std::get_if<RawDrop>(&input.kind); drop && state.import_drop(drop->payload)) {
+    sync(state);
+    return;
+  }
   if (!panels_.empty()) {
     route_to_panel(state, input);
     sync(state);
@@ -184,6 +189,26 @@ void EditorView::perform(EditorState& state, const EditorRequest& request) {
         state.match_level(static_cast<std::size_t>(request.argument), request.param, request.level);
       }
       break;
+    case RequestKind::StepPreset:
+      // The direction is the argument's sign: above zero steps forward.
+      if (std::optional<std::string> message = state.step_preset(request.argument > 0)) {
+        state.flash_preset(std::move(*message));
+      }
+      break;
+    case RequestKind::SavePreset: {
+      SaveInPlace saved = state.save_preset_in_place();
+      switch (saved.kind) {
+        case SaveInPlace::Kind::Saved:
+          state.flash_preset("Saved \u201c" + state.presets().name.value_or("") + "\u201d");
+          break;
+        case SaveInPlace::Kind::Failed: state.flash_preset(std::move(saved.error)); break;
+        case SaveInPlace::Kind::NoUserPreset:
+          break;  // the save-as dialog takes it, once the editor has the preset browser
+      }
+      break;
+    }
+    case RequestKind::InitPreset: state.init_preset(); break;
+    case RequestKind::RandomPreset: state.randomise_preset(); break;
     case RequestKind::OpenMenu:
       if (request.argument >= 0) {
         open_panel(state, dropdown::menu(state, request.control, static_cast<std::uint32_t>(request.argument),
@@ -191,12 +216,8 @@ void EditorView::perform(EditorState& state, const EditorRequest& request) {
       }
       break;
     case RequestKind::OpenBrowser:
-    case RequestKind::StepPreset:
-    case RequestKind::SavePreset:
     case RequestKind::SavePresetAs:
-    case RequestKind::InitPreset:
-    case RequestKind::RandomPreset:
-      break;  // served by the menu, browser and preset operations where the editor has them
+      break;  // served by the menus and the preset browser where the editor has them
   }
 }
 
@@ -311,9 +332,7 @@ void EditorView::read_io(EditorState& state) {
   if (!io) return;
   while (std::optional<IoEvent> event = io->take_event()) {
     std::visit(Overloaded{
-                   // Imported presets reach the session once it can import them; until then
-                   // the text is not lost silently but said to be unread.
-                   [&](IoEvent::Imported&) { state.presets().flash = "Couldn't import: presets can't be read yet"; },
+                   [&](IoEvent::Imported& e) { state.import_and_flash(e.text); },
                    [&](IoEvent::Exported& e) { state.presets().flash = "Exported \u201c" + e.file_name + "\u201d"; },
                    [&](IoEvent::Message& m) { state.presets().flash = std::move(m.text); },
                },

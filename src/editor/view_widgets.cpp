@@ -11,6 +11,7 @@
 #include "editor/editor_state.h"
 #include "editor/live_meter.h"
 #include "editor/live_scope.h"
+#include "editor/preset_field.h"
 #include "ui/lettering.h"
 #include "ui/widget_for.h"
 
@@ -39,6 +40,7 @@ std::unique_ptr<EditorWidget> editor_widget_for(const EditorState& state, const 
   switch (control.kind.code) {
     case KindCode::Scope: return std::make_unique<LiveScope>(state);
     case KindCode::Meter: return std::make_unique<LiveMeter>(state, meter_index(state, control.id));
+    case KindCode::Preset: return std::make_unique<PresetField>(lettering());
     case KindCode::Canvas:
       stop("control \"" + svg_id(control) +
            "\" has nothing to paint it: give it a widget with EditorState::set_widget");
