@@ -1,0 +1,62 @@
+// The factory presets: each one parses, is accepted by this version, is written exactly as the
+// preset writer would write it, sits in one of the groups, and sounds different from the others.
+
+#include "quenbury/factory_presets.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "presets/app_version.h"
+#include "presets/preset.h"
+#include "quenbury/params.h"
+#include "quenbury/plugin.h"
+
+namespace quenbury {
+namespace {
+
+using quillframe::AppVersion;
+using quillframe::FactoryPreset;
+using quillframe::Preset;
+
+TEST(FactoryPresets, EveryOneParsesIsAcceptedAndIsDistinct) {
+  const std::span<const FactoryPreset> factory = factory_presets();
+  ASSERT_GE(factory.size(), 6u);
+  ASSERT_LE(factory.size(), 10u);
+  const AppVersion app{std::string(NAME), std::string(VERSION)};
+  std::set<std::vector<float>> sounds;
+  std::set<std::string> names;
+  std::set<std::string_view> groups;
+  for (const FactoryPreset& entry : factory) {
+    auto preset = Preset::parse(entry.text);
+    ASSERT_TRUE(preset) << entry.name << ": " << preset.error();
+    EXPECT_TRUE(app.accepts(preset->product, preset->version)) << entry.name;
+    EXPECT_EQ(preset->name, entry.name);
+    EXPECT_EQ(preset->category, entry.group);
+    EXPECT_TRUE(preset->comment && !preset->comment->empty()) << entry.name;
+    EXPECT_EQ(preset->to_text(PARAMS), entry.text) << entry.name << " is written as the writer writes it";
+    ASSERT_EQ(preset->values.size(), PARAMS.size()) << entry.name << " sets every parameter";
+    const std::vector<float> values = preset->values_for(PARAMS);
+    for (std::size_t i = 0; i < PARAMS.size(); ++i) {
+      EXPECT_EQ(values[i], preset->values[i].second) << entry.name << ": " << PARAMS[i].name << " in range";
+    }
+    sounds.insert(values);
+    names.insert(preset->name);
+    groups.insert(entry.group);
+  }
+  EXPECT_EQ(sounds.size(), factory.size()) << "no two presets sound the same";
+  EXPECT_EQ(names.size(), factory.size());
+  EXPECT_GE(groups.size(), 2u);
+  EXPECT_LE(groups.size(), 3u);
+}
+
+TEST(FactoryPresets, TheProductRecordCarriesThemAndTheStore) {
+  const quillframe::ProductRecord& record = QuenburyPlugin::record();
+  EXPECT_EQ(record.factory_presets.data(), factory_presets().data());
+  ASSERT_NE(record.preset_store, nullptr);
+}
+
+}  // namespace
+}  // namespace quenbury
