@@ -17,6 +17,8 @@
 #include "param_settings.h"
 #include "plugin_library.h"
 #include "plugin_session.h"
+#include "preset_values.h"
+#include "quenbury/factory_presets.h"
 #include "render_file.h"
 #include "render_host.h"
 #include "signal_cleanup.h"
@@ -98,6 +100,15 @@ int render(const Options& options) {
                             loaded.error());
     }
   }
+  if (options.preset) {
+    auto text = preset_text(factory_presets(), *options.preset);
+    if (!text) return report_failure(text.error());
+    const auto& descriptor = (*library)->descriptor();
+    const quillframe::AppVersion app{descriptor.name ? descriptor.name : "", descriptor.version ? descriptor.version : ""};
+    auto preset = preset_values(*text, *params, app);
+    if (!preset) return report_failure(in_quotes(*options.preset) + ": " + preset.error());
+    if (auto set = (*session)->set_values(*preset); !set) return report_failure(set.error());
+  }
   auto values = resolve_settings(options.settings, *params, **session);
   if (!values) return report_failure(values.error(), EXIT_USAGE);
   if (auto set = (*session)->set_values(*values); !set) return report_failure(set.error());
@@ -137,6 +148,9 @@ int run(const std::vector<std::string_view>& args) {
       if (auto written = write_demo(options->output); !written) {
         return report_failure(written.error());
       }
+      return 0;
+    case Mode::ListPresets:
+      std::fputs(factory_list(factory_presets()).c_str(), stdout);
       return 0;
     case Mode::ListParams:
     case Mode::Render:

@@ -26,7 +26,7 @@ Result<uint32_t> parse_block(std::string_view text) {
 }
 
 // The options that take a value, in the forms `--name VALUE` and `--name=VALUE`.
-enum class Valued { Plugin, Set, State, SaveState, Block, Demo };
+enum class Valued { Plugin, Set, Preset, State, SaveState, Block, Demo };
 
 struct ValuedOption {
   std::string_view name;
@@ -34,7 +34,7 @@ struct ValuedOption {
 };
 
 constexpr ValuedOption VALUED_OPTIONS[] = {
-    {"--plugin", Valued::Plugin},        {"--set", Valued::Set},
+    {"--plugin", Valued::Plugin},        {"--set", Valued::Set},          {"--preset", Valued::Preset},
     {"--state", Valued::State},          {"--save-state", Valued::SaveState},
     {"--block", Valued::Block},          {"--demo", Valued::Demo},
 };
@@ -50,6 +50,9 @@ Status take_value(Options& options, Valued which, std::string_view value) {
       options.settings.push_back(std::move(*setting));
       return {};
     }
+    case Valued::Preset:
+      options.preset = std::string(value);
+      return {};
     case Valued::State:
       options.state_in = std::string(value);
       return {};
@@ -112,6 +115,10 @@ Result<Options> parse_options(std::span<const std::string_view> args) {
       if (options.mode != Mode::Help) options.mode = Mode::ListParams;
       continue;
     }
+    if (arg == "--presets") {
+      if (options.mode != Mode::Help) options.mode = Mode::ListPresets;
+      continue;
+    }
     if (arg == "-v" || arg == "--verbose") {
       options.verbose = true;
       continue;
@@ -146,6 +153,10 @@ std::string usage_text() {
          "\n"
          "  --set \"NAME=TEXT\"    set a parameter by its name and a text it accepts,\n"
          "                       e.g. --set \"Bit Depth=6 bits\" --set Stereo=Mono\n"
+         "  --preset FILE        take the values of the preset in FILE (after --state,\n"
+         "                       before --set)\n"
+         "  --preset GROUP/NAME  the same with a factory preset, e.g. --preset Lo-Fi/Telephone\n"
+         "  --presets            list the factory presets\n"
          "  --state FILE         load the plug-in state saved in FILE first\n"
          "  --save-state FILE    save the plug-in state, after the settings, into FILE\n"
          "                       (IN and OUT may then be left out)\n"

@@ -23,6 +23,7 @@ enum class Mode {
   Render,      // crush IN into OUT (or, without files, only save the state)
   Demo,        // synthesise the demo sound into OUT
   ListParams,  // print the plug-in's parameters
+  ListPresets,  // print the factory presets
   Help,
 };
 
@@ -30,6 +31,7 @@ struct Options {
   Mode mode = Mode::Render;
   std::optional<std::string> plugin_path;
   std::vector<ParamSetting> settings;
+  std::optional<std::string> preset;  // a preset file, or a factory preset's GROUP/NAME
   std::optional<std::string> state_in;
   std::optional<std::string> state_out;
   uint32_t block = DEFAULT_BLOCK;

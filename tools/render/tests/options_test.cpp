@@ -49,6 +49,9 @@ TEST(Options, DefaultsAndSpecialForms) {
   EXPECT_EQ(demo->output, "demo.wav");
 
   EXPECT_EQ(parse({"--params"})->mode, Mode::ListParams);
+  EXPECT_EQ(parse({"--presets"})->mode, Mode::ListPresets);
+  EXPECT_EQ(parse({"--preset", "Lo-Fi/Telephone", "a", "b"})->preset, "Lo-Fi/Telephone");
+  EXPECT_EQ(parse({"--preset=mine.preset", "a", "b"})->preset, "mine.preset");
   EXPECT_EQ(parse({"--help", "whatever"})->mode, Mode::Help);
   EXPECT_EQ(parse({"--block", "65536", "a", "b"})->block, MAX_BLOCK);
   EXPECT_EQ(parse({"--block=1", "a", "b"})->block, 1u);

@@ -97,6 +97,49 @@ TEST_F(QuenburyEndToEnd, SettingsReachTheSound) {
   EXPECT_NE(crushed({}).samples, crushed({"Gamma=3.00"}).samples);
 }
 
+TEST_F(QuenburyEndToEnd, PresetsSetEveryValueAndSettingsComeAfter) {
+  // A preset file with the values of a few settings crushes exactly as the settings do.
+  const std::string file = scratch_.path("mine.preset");
+  std::ofstream(file) << "product = Quenbury\nversion = 0.3.1\nname = Mine\np4 = 3\np6 = 1\np8 = 0\n";
+  const std::string out = scratch_.path("preset.wav");
+  ASSERT_EQ(crush({"--preset", file}, float_demo_, out).exit_code, 0);
+  EXPECT_EQ(read_audio(out).samples, crushed({"Bit Depth=3 bits", "Crush Mode=Symmetric", "Stereo=Mono"}).samples);
+
+  // A factory preset differs from the defaults; --set after it overrides it.
+  const std::string fuzz = scratch_.path("fuzz.wav");
+  ASSERT_EQ(crush({"--preset", "extreme/2-bit fuzz"}, float_demo_, fuzz).exit_code, 0);
+  EXPECT_NE(read_audio(fuzz).samples, crushed({}).samples);
+  const std::string dry = scratch_.path("dry.wav");
+  ASSERT_EQ(crush({"--preset", "Extreme/2-Bit Fuzz", "--set", "Mix=0 %"}, float_demo_, dry).exit_code, 0);
+  EXPECT_EQ(read_audio(dry).samples, read_audio(float_demo_).samples);
+
+  const ToolRun list = run_tool(RENDER_TOOL, {"--presets"});
+  EXPECT_EQ(list.exit_code, 0);
+  EXPECT_NE(list.out.find("Extreme/2-Bit Fuzz  "), std::string::npos) << list.out;
+}
+
+TEST_F(QuenburyEndToEnd, PresetsThatDoNotFitAreRefused) {
+  const std::string old = scratch_.path("old.preset");
+  std::ofstream(old) << "product = Quenbury\nversion = 0.2.4\nname = Old\n";
+  const std::string bad = scratch_.path("bad.preset");
+  std::ofstream(bad) << "name = Bad\np1 = loud\n";
+  const struct {
+    std::string preset;
+    std::string error;
+  } cases[] = {
+      {old, "quenbury-render: \"" + old + "\": the preset is refused: it was made by Quenbury 0.2.4; this is 0.3.1, "
+            "which reads 0.3.x\n"},
+      {bad, "quenbury-render: \"" + bad + "\": the preset does not read: line 2: \"loud\" is not a number\n"},
+      {"Nowhere/None", "quenbury-render: cannot read the preset \"Nowhere/None\": No such file or directory (nor is "
+                       "it a factory preset; see --presets)\n"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = crush({"--preset", c.preset}, float_demo_, scratch_.path("never.wav"));
+    EXPECT_EQ(run.exit_code, 1) << c.preset;
+    EXPECT_EQ(run.err, c.error);
+  }
+}
+
 TEST_F(QuenburyEndToEnd, TheBlockSizeDoesNotChangeTheSound) {
   const std::vector<std::string> settings = {"--set", "Auto Gain=On", "--set", "Decay=20 ms"};
   auto with_block = [&](const char* block) {
