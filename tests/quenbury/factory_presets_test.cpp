@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "presets/app_version.h"
+#include "presets/dir_store.h"
 #include "presets/preset.h"
 #include "quenbury/params.h"
 #include "quenbury/plugin.h"
@@ -52,10 +55,24 @@ TEST(FactoryPresets, EveryOneParsesIsAcceptedAndIsDistinct) {
   EXPECT_LE(groups.size(), 3u);
 }
 
-TEST(FactoryPresets, TheProductRecordCarriesThemAndTheStore) {
+TEST(FactoryPresets, TheProductRecordCarriesThemAndTheHomeFolderStore) {
   const quillframe::ProductRecord& record = QuenburyPlugin::record();
   EXPECT_EQ(record.factory_presets.data(), factory_presets().data());
   ASSERT_NE(record.preset_store, nullptr);
+
+  const char* saved = std::getenv("HOME");
+  const std::optional<std::string> home = saved ? std::optional<std::string>(saved) : std::nullopt;
+  ::setenv("HOME", "/home/someone", 1);
+  auto store = record.preset_store();
+  ASSERT_NE(store, nullptr);
+  auto* folder = dynamic_cast<quillframe::DirStore*>(store.get());
+  ASSERT_NE(folder, nullptr);
+  EXPECT_EQ(folder->root(), std::filesystem::path("/home/someone/Library/Audio/Presets/Ostrel Labs/Quenbury"));
+  ::setenv("HOME", "relative", 1);
+  EXPECT_EQ(record.preset_store(), nullptr) << "a relative home is no home";
+  ::unsetenv("HOME");
+  EXPECT_EQ(record.preset_store(), nullptr) << "without a home the editor runs without presets";
+  if (home) ::setenv("HOME", home->c_str(), 1);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "editor/editor_view.h"
 #include "editor/fake_link.h"
+#include "editor/panels/panel.h"
 #include "presets/dir_store.h"
 #include "presets/shared_store.h"
 #include "presets/temp_folder.h"
@@ -93,6 +94,38 @@ TEST(PresetView, SeveralDroppedFilesEachFlashTheLastStaysShown) {
   w.drop({(in / "Mine.presetbank").string(), (in / "Old.preset").string()});
   EXPECT_EQ(w.flash(), "Couldn't import: it was made by Quenbury 0.2.4; this is 0.3.1, which reads 0.3.x");
   EXPECT_TRUE(w.state.presets().store->exists({"Pad 2", std::nullopt}));
+}
+
+// A panel that counts the input it is given; it covers the whole faceplate.
+class CountingPanel final : public Panel {
+ public:
+  explicit CountingPanel(int& seen) : seen_(seen) {}
+  Rect rect() const override { return {0, 0, 1290, 150}; }
+  void draw(Pixmap&, const Transform&) override {}
+  CursorShape cursor(Point) const override { return CursorShape::Arrow; }
+  Reply input(const RawInput&, EditorState&) override {
+    ++seen_;
+    return Reply::none();
+  }
+
+ private:
+  int& seen_;
+};
+
+TEST(PresetView, DropsReachTheSessionBeforeAnyPanel) {
+  PresetWindow w;
+  int seen = 0;
+  w.view->open_panel(w.state, std::make_unique<CountingPanel>(seen));
+  const fs::path file = w.temp.path() / "Lead.preset";
+  put_file(file, "version = 0.3.1\nname = Lead\np4 = 3\n");
+  w.drop({file.string()});
+  EXPECT_EQ(w.flash(), "Imported \u201cLead\u201d");
+  EXPECT_EQ(seen, 0);
+  EXPECT_EQ(w.view->open_panels(), 1u);
+  w.state.presets().flash.reset();
+  w.drop({(w.temp.path() / "notes.txt").string()});
+  EXPECT_FALSE(w.flash()) << "a drop without preset files is not the session's";
+  EXPECT_EQ(w.view->open_panels(), 1u);
 }
 
 TEST(PresetView, StepForwardAndBackWrapsAround) {
