@@ -17,6 +17,11 @@ std::string utf8_lenient(std::string_view bytes);
 // max_bytes over continuation bytes (0x80..0xBF); if no start is found, the prefix is empty.
 std::string_view utf8_cut(std::string_view text, std::size_t max_bytes);
 
+// The text without one leading byte-order mark (EF BB BF), as some editors save UTF-8.
+constexpr std::string_view without_byte_order_mark(std::string_view text) {
+  return text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text;
+}
+
 // The Unicode White_Space property.
 bool is_unicode_space(char32_t code_point);
 

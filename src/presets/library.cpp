@@ -41,6 +41,7 @@ std::string preset_text(const std::vector<std::string_view>& lines) {
 }  // namespace
 
 bool is_library(std::string_view text) {
+  text = without_byte_order_mark(text);
   bool found = false;
   for_each_line(text, [&](std::string_view line) {
     const std::string_view trimmed = trim_unicode_space(line);
@@ -55,6 +56,7 @@ Result<Library> parse_library(std::string_view text) {
   if (!is_library(text)) {
     return fail("not a preset library (its first line isn't \"" + std::string(LIBRARY_HEADER) + "\")");
   }
+  text = without_byte_order_mark(text);
   Library library;
   bool has_version_line = false;
   std::optional<PresetPath> current;

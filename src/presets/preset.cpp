@@ -10,8 +10,6 @@
 namespace quillframe {
 namespace {
 
-constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
-
 std::string_view trim(std::string_view text) { return trim_unicode_space(text); }
 
 std::string line_number(std::size_t line) { return "line " + std::to_string(line) + ": "; }
@@ -81,7 +79,7 @@ std::string Preset::to_text(std::span<const ParamSpec> params) const {
 }
 
 Result<Preset> Preset::parse(std::string_view text) {
-  if (text.starts_with(BYTE_ORDER_MARK)) text.remove_prefix(BYTE_ORDER_MARK.size());
+  text = without_byte_order_mark(text);
   Preset preset;
   bool named = false;
   std::size_t number = 0;

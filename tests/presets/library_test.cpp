@@ -23,6 +23,8 @@ std::string preset(std::string_view name, std::string_view extra = "") {
 
 TEST(Library, Recognised) {
   EXPECT_TRUE(is_library("\n  \n   # quillframe preset library  \nlibrary = 1"));
+  EXPECT_TRUE(is_library("\xEF\xBB\xBF# quillframe preset library\nlibrary = 1"));  // a byte-order mark
+  EXPECT_TRUE(parse_library("\xEF\xBB\xBF# quillframe preset library\nlibrary = 1"));
   EXPECT_FALSE(is_library("# quillframe preset\nname = x"));
   EXPECT_FALSE(is_library(""));
   EXPECT_FALSE(is_library("x\n# quillframe preset library"));
