@@ -1,6 +1,9 @@
 #include "quenbury/factory_presets.h"
 
 #include <array>
+#include <string>
+
+#include "base/decimal.h"
 
 namespace quenbury {
 namespace {
@@ -117,9 +120,9 @@ p1 = 3.5  # Gain
 p2 = 0  # Auto Gain: Off
 p3 = 0.2  # Gamma
 p4 = 4  # Bit Depth
-p5 = 45  # Smoothing
+p5 = 20  # Smoothing
 p6 = 0  # Crush Mode: Asymmetric
-p7 = 70  # Mix
+p7 = 80  # Mix
 p8 = 2  # Stereo: Linked
 p9 = 115  # Decay
 p10 = 1  # Detect: Range
@@ -179,5 +182,13 @@ constexpr std::array<FactoryPreset, 8> FACTORY = {{
 }  // namespace
 
 std::span<const FactoryPreset> factory_presets() { return FACTORY; }
+
+const FactoryPreset* factory_preset(std::string_view group_and_name) {
+  for (const FactoryPreset& preset : FACTORY) {
+    const std::string full = std::string(preset.group) + "/" + std::string(preset.name);
+    if (quillframe::equal_ignoring_ascii_case(full, group_and_name)) return &preset;
+  }
+  return nullptr;
+}
 
 }  // namespace quenbury

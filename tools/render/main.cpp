@@ -18,7 +18,6 @@
 #include "plugin_library.h"
 #include "plugin_session.h"
 #include "preset_values.h"
-#include "quenbury/factory_presets.h"
 #include "render_file.h"
 #include "render_host.h"
 #include "signal_cleanup.h"
@@ -101,7 +100,7 @@ int render(const Options& options) {
     }
   }
   if (options.preset) {
-    auto text = preset_text(factory_presets(), *options.preset);
+    auto text = preset_text(*options.preset);
     if (!text) return report_failure(text.error());
     const auto& descriptor = (*library)->descriptor();
     const quillframe::AppVersion app{descriptor.name ? descriptor.name : "", descriptor.version ? descriptor.version : ""};
@@ -150,7 +149,7 @@ int run(const std::vector<std::string_view>& args) {
       }
       return 0;
     case Mode::ListPresets:
-      std::fputs(factory_list(factory_presets()).c_str(), stdout);
+      std::fputs(factory_list().c_str(), stdout);
       return 0;
     case Mode::ListParams:
     case Mode::Render:

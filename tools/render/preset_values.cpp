@@ -1,10 +1,10 @@
 #include "preset_values.h"
 
-#include "base/decimal.h"
 #include "in_quotes.h"
 #include "model/param.h"
 #include "presets/outside_file.h"
 #include "presets/preset.h"
+#include "quenbury/factory_presets.h"
 
 namespace quenbury::render {
 namespace {
@@ -25,18 +25,8 @@ ParamSpec spec_of(const ParamInfo& info) {
 
 }  // namespace
 
-const quillframe::FactoryPreset* find_factory_preset(std::span<const quillframe::FactoryPreset> factory,
-                                                     std::string_view group_and_name) {
-  for (const quillframe::FactoryPreset& preset : factory) {
-    const std::string full = std::string(preset.group) + "/" + std::string(preset.name);
-    if (quillframe::equal_ignoring_ascii_case(full, group_and_name)) return &preset;
-  }
-  return nullptr;
-}
-
-quillframe::Result<std::string> preset_text(std::span<const quillframe::FactoryPreset> factory,
-                                            const std::string& argument) {
-  if (const quillframe::FactoryPreset* preset = find_factory_preset(factory, argument)) return std::string(preset->text);
+quillframe::Result<std::string> preset_text(const std::string& argument) {
+  if (const quillframe::FactoryPreset* preset = factory_preset(argument)) return std::string(preset->text);
   auto text = quillframe::read_outside_file(argument, quillframe::PRESET_FILE_LIMIT);
   if (!text) {
     return fail("cannot read the preset " + in_quotes(argument) + ": " + text.error() +
@@ -61,9 +51,9 @@ quillframe::Result<std::vector<ParamValue>> preset_values(std::string_view text,
   return out;
 }
 
-std::string factory_list(std::span<const quillframe::FactoryPreset> factory) {
+std::string factory_list() {
   std::string list;
-  for (const quillframe::FactoryPreset& entry : factory) {
+  for (const quillframe::FactoryPreset& entry : factory_presets()) {
     list += std::string(entry.group) + "/" + std::string(entry.name);
     if (auto preset = Preset::parse(entry.text); preset && preset->comment) list += "  " + *preset->comment;
     list += "\n";

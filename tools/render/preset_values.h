@@ -9,19 +9,14 @@
 #include <vector>
 
 #include "base/result.h"
-#include "editor/factory_preset.h"
 #include "param_settings.h"
 #include "presets/app_version.h"
 
 namespace quenbury::render {
 
-// The factory preset named "GROUP/NAME" (ASCII case ignored), or nothing.
-const quillframe::FactoryPreset* find_factory_preset(std::span<const quillframe::FactoryPreset> factory,
-                                                     std::string_view group_and_name);
-
-// The preset's text: a factory preset's when the argument names one, else the file's.
-quillframe::Result<std::string> preset_text(std::span<const quillframe::FactoryPreset> factory,
-                                            const std::string& argument);
+// The preset's text: a factory preset's when the argument names one ("GROUP/NAME"), else the
+// file's.
+quillframe::Result<std::string> preset_text(const std::string& argument);
 
 // One value per parameter the plug-in reports: the preset's, clamped (and rounded when stepped),
 // or the parameter's default when the preset has none.
@@ -29,6 +24,6 @@ quillframe::Result<std::vector<ParamValue>> preset_values(std::string_view text,
                                                           const quillframe::AppVersion& app);
 
 // "Lo-Fi/Telephone  Mono, five bits…", one line per factory preset.
-std::string factory_list(std::span<const quillframe::FactoryPreset> factory);
+std::string factory_list();
 
 }  // namespace quenbury::render

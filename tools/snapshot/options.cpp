@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "host/zoom.h"
+#include "quenbury/factory_presets.h"
 
 namespace quenbury::snapshot {
 namespace {
@@ -67,7 +68,13 @@ quillframe::Status take(std::string_view option, std::string_view value, Options
     if (!n) return fail(std::string(option) + " needs " + std::string(what) + ", not " + quoted(value));
     return *n;
   };
-  if (option == "--set") {
+  if (option == "--preset") {
+    if (!quenbury::factory_preset(value)) {
+      return fail("--preset needs a factory preset's GROUP/NAME (quenbury-render --presets lists them), not " +
+                  quoted(value));
+    }
+    scene.preset = std::string(value);
+  } else if (option == "--set") {
     auto setting = tools::parse_setting(value);
     if (!setting) return fail(setting.error());
     scene.settings.push_back(std::move(*setting));
@@ -111,15 +118,16 @@ quillframe::Status take(std::string_view option, std::string_view value, Options
   return {};
 }
 
-constexpr std::string_view VALUED[] = {"--set",   "--scale", "--zoom",  "--out",   "--move", "--press",
+constexpr std::string_view VALUED[] = {"--preset", "--set",   "--scale", "--zoom",  "--out",   "--move", "--press",
                                        "--press-right", "--drag", "--wheel", "--key", "--wait"};
 
 }  // namespace
 
 std::string usage_text() {
-  return "usage: quenbury-snapshot [--set NAME=TEXT]... [--zoom Z] [--scale S] [STEP]... --out FILE.png\n"
+  return "usage: quenbury-snapshot [--preset GROUP/NAME] [--set NAME=TEXT]... [--zoom Z] [--scale S] [STEP]... --out FILE.png\n"
          "  Draws the editor as a new instance shows it, plays the steps into it with a fake clock,\n"
          "  and writes the frame as a PNG of base x zoom x scale pixels.\n"
+         "  --preset GROUP/NAME a factory preset loaded first, as a host load (\"Lo-Fi/Telephone\")\n"
          "  --set NAME=TEXT     a parameter by name, with a value as typed (\"Gain=6 dB\", \"Auto Gain=On\")\n"
          "  --zoom Z            the editor's zoom step: 0.75, 1, 1.25, 1.5 or 2 (default 1)\n"
          "  --scale S           the display's physical pixels per point (default 1)\n"

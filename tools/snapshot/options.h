@@ -64,6 +64,7 @@ using Step = std::variant<MoveStep, PressStep, ReleaseStep, DragStep, WheelStep,
 
 // What to draw: settings first, then the script in order; a frame of base x zoom x scale pixels.
 struct Scene {
+  std::optional<std::string> preset;  // a factory preset's GROUP/NAME, loaded before the settings
   std::vector<ParamSetting> settings;
   std::vector<Step> script;
   float zoom = 1;

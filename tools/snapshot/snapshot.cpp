@@ -15,6 +15,8 @@
 #include "editor/editor_view.h"
 #include "model/host_update.h"
 #include "model/param.h"
+#include "presets/preset.h"
+#include "quenbury/factory_presets.h"
 #include "quenbury/faceplate.h"
 #include "quenbury/plugin.h"
 #include "ui/faceplate_source.h"
@@ -43,6 +45,19 @@ Status apply(quillframe::EditorState& state, std::span<const ParamSetting> setti
     const auto index = static_cast<std::uint32_t>(found - specs.begin());
     state.handle_host(quillframe::HostUpdate{quillframe::HostUpdate::Param{index, *value}});
   }
+  return {};
+}
+
+// A factory preset arrives as a host's state load would bring it: every value at once.
+Status load_factory_preset(quillframe::EditorState& state, std::string_view group_and_name) {
+  const quillframe::FactoryPreset* factory = factory_preset(group_and_name);
+  if (!factory) return fail("no factory preset is named \"" + std::string(group_and_name) + "\"");
+  auto preset = quillframe::Preset::parse(factory->text);
+  if (!preset) return fail(preset.error());
+  const std::vector<float> values = preset->values_for(state.model().specs());
+  quillframe::HostUpdate::Values load;
+  for (std::size_t i = 0; i < values.size(); ++i) load.pairs.push_back({static_cast<std::uint32_t>(i), values[i]});
+  state.handle_host(quillframe::HostUpdate{std::move(load)});
   return {};
 }
 
@@ -137,6 +152,9 @@ Result<quillframe::Pixmap> render_frame(const Scene& scene) {
   const quillframe::ProductRecord& product = QuenburyPlugin::record();
   quillframe::InstanceEditor instance = quillframe::instance_editor(product);
   quillframe::EditorState& state = instance.editor;
+  if (scene.preset) {
+    if (Status loaded = load_factory_preset(state, *scene.preset); !loaded) return fail(loaded.error());
+  }
   if (Status applied = apply(state, std::span<const ParamSetting>(scene.settings)); !applied) {
     return fail(applied.error());
   }

@@ -26,6 +26,10 @@ TEST(SnapshotOptions, ReadsSettingsZoomScaleAndOutput) {
   EXPECT_EQ(options->scene.zoom, 2.0f);
   EXPECT_EQ(options->output, "a.png");
 
+  const auto preset = parse({"--preset", "lo-fi/telephone", "--out", "a.png"});
+  ASSERT_TRUE(preset) << preset.error();
+  EXPECT_EQ(preset->scene.preset, "lo-fi/telephone");
+
   const auto plain = parse({"--out", "b.png"});
   ASSERT_TRUE(plain);
   EXPECT_EQ(plain->scene.scale, 1.0f);
@@ -70,6 +74,8 @@ TEST(SnapshotOptions, RefusesWhatItCannotUse) {
       {{"--scale", "2x", "--out", "a.png"}, "--scale needs a positive number, not \"2x\""},
       {{"--zoom", "3", "--out", "a.png"}, "--zoom needs one of 0.75, 1, 1.25, 1.5 and 2, not \"3\""},
       {{"--set", "Gain", "--out", "a.png"}, "--set needs NAME=TEXT, not \"Gain\""},
+      {{"--preset", "Lo-Fi", "--out", "a.png"},
+       "--preset needs a factory preset's GROUP/NAME (quenbury-render --presets lists them), not \"Lo-Fi\""},
       {{"--set", "=3", "--out", "a.png"}, "--set needs NAME=TEXT, not \"=3\""},
       {{"--move", "Gain Knob", "--out", "a.png"}, "--move needs a control's name or X,Y, not \"Gain Knob\""},
       {{"--press", "1,", "--out", "a.png"}, "--press needs a control's name or X,Y, not \"1,\""},

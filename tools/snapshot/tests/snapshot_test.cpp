@@ -97,6 +97,25 @@ TEST(Snapshot, AutoGainDimsGainAndLightsDecayAndDetect) {
   EXPECT_GT(contrast(*automatic, control::DETECT), 1.5 * contrast(*manual, control::DETECT));
 }
 
+TEST(Snapshot, AFactoryPresetLoadsBeforeTheSettings) {
+  Scene preset = at_scale(1);
+  preset.preset = "lo-fi/8-bit console";  // eight hard bits behind auto gain, wet
+  Scene same = at_scale(1, {{"Gain", "0 dB"}, {"Auto Gain", "On"}, {"Gamma", "1.00"}, {"Bit Depth", "8 bits"},
+                            {"Smoothing", "0 %"}, {"Crush Mode", "Symmetric"}, {"Mix", "100 %"},
+                            {"Stereo", "Linked"}, {"Decay", "40 ms"}, {"Detect", "Peak"}});
+  const auto loaded = render_frame(preset);
+  const auto set = render_frame(same);
+  const auto plain = render_frame(at_scale(1));
+  ASSERT_TRUE(loaded && set && plain);
+  for (const quillframe::Control& c : CONTROLS) EXPECT_EQ(difference(*loaded, *set, c.id), 0) << c.name;
+  EXPECT_GT(difference(*loaded, *plain, control::BIT_DEPTH), 0);
+
+  preset.settings = {{"Bit Depth", "2 bits"}};
+  const auto overridden = render_frame(preset);
+  ASSERT_TRUE(overridden);
+  EXPECT_GT(difference(*overridden, *loaded, control::BIT_DEPTH), 0) << "a setting after the preset wins";
+}
+
 TEST(Snapshot, SettingsNamingNoParameterOrValueFail) {
   const auto unknown = render_frame(at_scale(1, {{"Volume", "3"}}));
   ASSERT_FALSE(unknown);
