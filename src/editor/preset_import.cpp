@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "editor/editor_state.h"
 #include "base/utf8.h"
+#include "editor/editor_state.h"
 #include "presets/library.h"
 #include "presets/names.h"
 #include "presets/outside_file.h"
