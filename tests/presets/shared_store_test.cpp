@@ -17,6 +17,8 @@ class MemoryStore final : public PresetStore {
   SharedStore* reentry = nullptr;
   std::optional<Status> inner_write;
   std::optional<std::string> inner_read;
+  std::optional<std::string> inner_problem;
+  std::vector<Folder> inner_tree;
 
   std::vector<Folder> tree() const override {
     Folder top;
@@ -31,6 +33,8 @@ class MemoryStore final : public PresetStore {
   Status write(const PresetPath& path, std::string_view text) override {
     if (reentry) {
       inner_read = reentry->read(path);
+      inner_problem = reentry->problem();
+      inner_tree = reentry->tree();
       inner_write = reentry->write(path, text);
     }
     files[path.name] = text;
@@ -68,6 +72,8 @@ TEST(SharedStore, UseWhileInUseIsRefusedAtOnce) {
   ASSERT_TRUE(memory->inner_write);
   EXPECT_EQ(memory->inner_write->error(), "the preset store is busy");
   EXPECT_FALSE(memory->inner_read);
+  EXPECT_EQ(memory->inner_problem, "the preset store is busy");
+  EXPECT_EQ(memory->inner_tree, std::vector<Folder>{Folder{}}) << "a look while writing sees an empty tree";
   memory->reentry = nullptr;
   EXPECT_TRUE(other.write({"Lead", std::nullopt}, "y"));  // free again afterwards
 }
