@@ -24,3 +24,8 @@ endif()
 if(QUENBURY_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+
+# Sanitizer builds only: see quill_keep_pixman_loaded in Helpers.cmake.
+if(QUENBURY_SANITIZE)
+  pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
+endif()

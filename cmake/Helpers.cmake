@@ -20,3 +20,15 @@ function(quill_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# quill_keep_pixman_loaded(target): in a sanitizer build, a program that loads and unloads
+# Quenbury.clap holds pixman itself. pixman builds its implementation tables once, in a
+# constructor, and keeps them in its globals for good; unloaded along with the plug-in, it leaves
+# them unreachable, and the leak checker reports them when the program exits. A suppression cannot
+# name them: by then pixman is unmapped and its frames have no name.
+function(quill_keep_pixman_loaded target)
+  if(QUENBURY_SANITIZE)
+    target_link_options(${target} PRIVATE LINKER:--no-as-needed)
+    target_link_libraries(${target} PRIVATE PkgConfig::PIXMAN)
+  endif()
+endfunction()

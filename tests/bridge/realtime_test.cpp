@@ -1,57 +1,31 @@
-// The engine end's paths run on the audio thread and must never allocate. This program
-// replaces the global allocator with a counting one and checks that those paths leave the
-// count alone, refusals and resynchronisations included.
+// The engine end's paths run on the audio thread and must never allocate, free or lock,
+// refusals and resynchronisations included.
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "bridge/bridge.h"
 #include "bridge/recording_engine.h"
-
-namespace {
-std::atomic<std::size_t> allocations{0};
-
-void* counted_allocation(std::size_t size, std::size_t alignment) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (size == 0) size = 1;
-  void* p = alignment <= alignof(std::max_align_t)
-                ? std::malloc(size)
-                : std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
-  if (!p) throw std::bad_alloc();
-  return p;
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return counted_allocation(size, 0); }
-void* operator new[](std::size_t size) { return counted_allocation(size, 0); }
-void* operator new(std::size_t size, std::align_val_t a) {
-  return counted_allocation(size, static_cast<std::size_t>(a));
-}
-void* operator new[](std::size_t size, std::align_val_t a) {
-  return counted_allocation(size, static_cast<std::size_t>(a));
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#include "clap_host/audio_counting.h"
 
 namespace quillframe {
 namespace {
 
-TEST(Realtime, TheCountingAllocatorSeesAllocations) {
-  const std::size_t before = allocations.load();
-  auto* probe = new std::vector<int>(100);
-  delete probe;
-  EXPECT_GE(allocations.load() - before, 2u);
+using test::AudioCounts;
+
+// Keeps the compiler from eliding an allocation whose result is unused.
+void* volatile sink = nullptr;
+
+TEST(Realtime, TheCountersSeeThisProgramsAllocations) {
+  EXPECT_TRUE(test::counting_hooks_live());
+  const AudioCounts counts = test::count_during([] {
+    sink = ::operator new(16);
+    ::operator delete(sink);
+  });
+  EXPECT_EQ(counts.allocations, 1u);
+  EXPECT_EQ(counts.frees, 1u);
 }
 
 TEST(Realtime, TheEngineEndNeverAllocates) {
@@ -69,19 +43,22 @@ TEST(Realtime, TheEngineEndNeverAllocates) {
   std::size_t delivered = 0;
   auto count = [&](const Message&) { ++delivered; };
 
-  const std::size_t before = allocations.load();
-  const bool loaded = bridge.engine.take_load(&engine);
-  for (std::uint32_t k = 0; k < 1100; ++k) bridge.ui.send(Message::set_value(k % 10, float(k)));
-  const bool overflowed = bridge.engine.drain(count);
-  bridge.ui.send(Message::gesture_begin(2));
-  bridge.engine.drain(count);
-  bridge.engine.publish_host(4, 0.5f);
-  const float seed = bridge.engine.seed(4);
-  bridge.engine.telemetry().write_block(&engine, channels);
-  bridge.engine.telemetry().write_block(&engine, {});
-  const std::size_t after = allocations.load();
+  bool loaded = false;
+  bool overflowed = false;
+  float seed = 0.0f;
+  const AudioCounts counts = test::count_during([&] {
+    loaded = bridge.engine.take_load(&engine);
+    for (std::uint32_t k = 0; k < 1100; ++k) bridge.ui.send(Message::set_value(k % 10, float(k)));
+    overflowed = bridge.engine.drain(count);
+    bridge.ui.send(Message::gesture_begin(2));
+    bridge.engine.drain(count);
+    bridge.engine.publish_host(4, 0.5f);
+    seed = bridge.engine.seed(4);
+    bridge.engine.telemetry().write_block(&engine, channels);
+    bridge.engine.telemetry().write_block(&engine, {});
+  });
 
-  EXPECT_EQ(after, before);
+  EXPECT_TRUE(counts.clean()) << test::describe(counts);
   EXPECT_TRUE(loaded);
   EXPECT_TRUE(overflowed);
   EXPECT_EQ(delivered, 11u);

@@ -1,10 +1,12 @@
 #pragma once
 // Counts the allocations, frees and mutex locks one thread makes between two calls, so a test
-// can say "this audio-thread call allocated and locked nothing". Every program that links the
-// host library interposes malloc, free, operator new/delete and pthread_mutex_lock for itself
-// and for every library it loads, the plug-in included.
+// can say "this audio-thread call allocated and locked nothing". Every program that links
+// quill_audio_counting (the host library does) sees the allocations, frees and mutex and rwlock
+// locks of itself and of every library it loads, the plug-in included: through the interposed C
+// allocator, or in a sanitizer build through the runtime's allocator hooks.
 
 #include <cstdint>
+#include <string>
 #include <utility>
 
 namespace quillframe::test {
@@ -16,6 +18,12 @@ struct AudioCounts {
 
   bool clean() const { return allocations == 0 && frees == 0 && locks == 0; }
 };
+
+// "2 allocations, 2 frees, 0 locks", for a failed expectation.
+inline std::string describe(const AudioCounts& counts) {
+  return std::to_string(counts.allocations) + " allocations, " + std::to_string(counts.frees) + " frees, " +
+         std::to_string(counts.locks) + " locks";
+}
 
 // Arms counting on the calling thread; only one thread is armed at a time.
 void start_counting();

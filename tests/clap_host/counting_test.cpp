@@ -36,7 +36,7 @@ TEST(Counting, MallocAndFreeInsideTheWindowAreCounted) {
     std::free(sink);
   });
   EXPECT_EQ(counts.allocations, 3u);
-  EXPECT_EQ(counts.frees, 2u);
+  EXPECT_EQ(counts.frees, 3u) << "a resize takes the old block back";
   EXPECT_EQ(counts.locks, 0u);
 }
 

@@ -3,34 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <limits>
-#include <new>
 #include <vector>
 
+#include "clap_host/audio_counting.h"
 #include "crusher/bits.h"
 #include "crusher/chain_driver.h"
 #include "crusher/flush_denormals.h"
 #include "crusher/reference_chain.h"
 #include "quenbury/params.h"
-
-// Every allocation in this program is counted while `counting` is set. The replacements are
-// kept out of line so that the compiler does not pair malloc and free across them.
-namespace {
-bool counting = false;
-long allocations = 0;
-}  // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -260,30 +241,30 @@ TEST(QuenburyEngine, ResetStartsAfreshFromTheCurrentTargets) {
   }
 }
 
-TEST(QuenburyEngine, TheAudioPathDoesNotAllocate) {
+TEST(QuenburyEngine, TheAudioPathNeitherAllocatesNorLocks) {
   QuenburyEngine engine(SR);
   std::vector<float> l = test_signal(2048, 1);
   std::vector<float> r = test_signal(2048, 2);
   std::vector<float> third(2048, 0.0f);
   const std::span<float> stereo[] = {l, r, third};
   const std::span<float> mono[] = {l};
-  allocations = 0;
-  counting = true;
-  for (std::uint32_t i = 0; i < 10; ++i) engine.set_param(i, quenbury::PARAMS[i].default_value);
-  engine.reset();
-  for (float stereo_mode : {0.0f, 1.0f, 2.0f})
-    for (float auto_gain : {0.0f, 1.0f})
-      for (float detect : {0.0f, 1.0f}) {
-        engine.set_param(param::STEREO, stereo_mode);
-        engine.set_param(param::AUTO_GAIN, auto_gain);
-        engine.set_param(param::DETECT, detect);
-        engine.set_param(param::GAMMA, 0.5f);
-        engine.process(stereo);
-        engine.process(std::span(stereo).first(2));
-        engine.process(mono);
-      }
-  counting = false;
-  EXPECT_EQ(allocations, 0);
+  const quillframe::test::AudioCounts counts = quillframe::test::count_during([&] {
+    for (std::uint32_t i = 0; i < 10; ++i) engine.set_param(i, quenbury::PARAMS[i].default_value);
+    engine.reset();
+    for (float stereo_mode : {0.0f, 1.0f, 2.0f})
+      for (float auto_gain : {0.0f, 1.0f})
+        for (float detect : {0.0f, 1.0f}) {
+          engine.set_param(param::STEREO, stereo_mode);
+          engine.set_param(param::AUTO_GAIN, auto_gain);
+          engine.set_param(param::DETECT, detect);
+          engine.set_param(param::GAMMA, 0.5f);
+          engine.process(stereo);
+          engine.process(std::span(stereo).first(2));
+          engine.process(mono);
+        }
+  });
+  EXPECT_TRUE(quillframe::test::counting_hooks_live());
+  EXPECT_TRUE(counts.clean()) << quillframe::test::describe(counts);
 }
 
 }  // namespace

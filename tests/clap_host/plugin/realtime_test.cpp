@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <functional>
-#include <string>
 
 #include "clap_host/audio_counting.h"
 #include "clap_host/audio_thread.h"
@@ -13,11 +12,6 @@
 
 namespace quillframe::test {
 namespace {
-
-std::string describe(const AudioCounts& counts) {
-  return std::to_string(counts.allocations) + " allocations, " + std::to_string(counts.frees) + " frees, " +
-         std::to_string(counts.locks) + " locks";
-}
 
 // Runs a job on the audio thread with counting armed around it.
 AudioCounts on_audio_thread(AudioThread& audio, const std::function<void()>& job) {
