@@ -51,10 +51,11 @@ Lettering::Lettering() {
     quillframe::stop("the embedded Jost Medium font does not load");
   }
   cairo_face_ = cairo_ft_font_face_create_for_ft_face(face_, FT_LOAD_NO_HINTING);
-  // cairo keeps scaled fonts past our last reference: the FreeType face goes when cairo lets go.
+  // cairo keeps scaled fonts past our last reference: the FreeType library, and the face with
+  // it, goes when cairo lets go.
   static const cairo_user_data_key_t FACE_KEY{};
-  cairo_font_face_set_user_data(cairo_face_, &FACE_KEY, face_,
-                                [](void* face) { FT_Done_Face(static_cast<FT_Face>(face)); });
+  cairo_font_face_set_user_data(cairo_face_, &FACE_KEY, library_,
+                                [](void* library) { FT_Done_FreeType(static_cast<FT_Library>(library)); });
 
   hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(bytes.data()), static_cast<unsigned>(bytes.size()),
                                    HB_MEMORY_MODE_READONLY, nullptr, nullptr);
@@ -67,7 +68,6 @@ Lettering::Lettering() {
 Lettering::~Lettering() {
   hb_font_destroy(shaper_);
   cairo_font_face_destroy(cairo_face_);
-  // The FreeType library stays: cairo's font cache may outlive this object.
 }
 
 double Lettering::width(std::string_view text, const TextStyle& style) const {
