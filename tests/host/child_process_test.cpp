@@ -9,14 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "host/stand_in.h"
 
 namespace quillframe {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::has_stopped;
 using testing::StandIn;
 using testing::within;
 
@@ -33,14 +32,6 @@ ChildEnd wait_for_end(ChildProcess& child, std::size_t cap = 4096) {
   std::optional<ChildEnd> end;
   EXPECT_TRUE(within(10s, [&] { return (end = child.poll(cap)).has_value(); }));
   return end.value_or(ChildEnd{});
-}
-
-// Gone, or a zombie waiting to be reaped: it runs no more.
-bool has_stopped(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const std::size_t paren = text.rfind(')');
-  return !stat || paren == std::string::npos || text.substr(paren + 2, 1) == "Z";
 }
 
 TEST(ChildProcess, ArgumentsReachTheProgramAsTheyAre) {

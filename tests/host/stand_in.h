@@ -81,4 +81,12 @@ inline bool within(std::chrono::milliseconds limit, const std::function<bool()>&
   return true;
 }
 
+// Gone, or a zombie waiting to be reaped: it runs no more.
+inline bool has_stopped(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t paren = text.rfind(')');
+  return !stat || paren == std::string::npos || text.substr(paren + 2, 1) == "Z";
+}
+
 }  // namespace quillframe::testing
