@@ -84,8 +84,9 @@ std::vector<std::string> entry_arguments(std::string_view title, std::string_vie
                                          std::string_view initial_text, std::uint64_t parent_window) {
   std::vector<std::string> arguments = {"zenity", "--entry"};
   if (!title.empty()) arguments.push_back(option("title", title));
-  arguments.push_back(option("text", message));
-  arguments.push_back(option("entry-text", initial_text));
+  // zenity refuses an option that isn't UTF-8.
+  arguments.push_back(option("text", utf8_lenient(message)));
+  arguments.push_back(option("entry-text", utf8_lenient(initial_text)));
   arguments.push_back(option("ok-label", "OK"));
   arguments.push_back(option("cancel-label", "Cancel"));
   if (parent_window != 0) arguments.push_back(option("attach", std::to_string(parent_window)));
