@@ -129,6 +129,14 @@ TEST(NativePresetIo, AnExportWritesTheChosenFileAndNamesIt) {
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(stand_in.folder() / "out put")) left.push_back(entry.path().filename());
   EXPECT_EQ(left, std::vector<std::string>{"My preset.preset"});  // no temporary file left
+
+  // A FIFO under the chosen name is replaced, never opened (which would wait for a reader).
+  const StandIn onto_fifo("zenity", "printf '%s\\n' \"$here/pipe.preset\"");
+  ::mkfifo((onto_fifo.folder() / "pipe.preset").c_str(), 0600);
+  NativePresetIo fifo_io(onto_fifo.setup());
+  EXPECT_EQ(outcome(fifo_io, onto_fifo, [&] { fifo_io.export_file("pipe.preset", "name = Pipe\n"); }),
+            IoEvent{IoEvent::Exported{"pipe.preset"}});
+  EXPECT_EQ(file_text(onto_fifo.folder() / "pipe.preset"), "name = Pipe\n");
 }
 
 TEST(NativePresetIo, AFailedExportLeavesTheOldFileAsItWas) {
