@@ -45,6 +45,17 @@ std::string clean_name(std::string_view file_name) {
   return name;
 }
 
+// zenity reads its label text for backslash escapes and an underscore that marks a mnemonic:
+// both are doubled so the message shows as it is.
+std::string literal_label(std::string_view text) {
+  std::string label;
+  for (const char c : text) {
+    label += c;
+    if (c == '\\' || c == '_') label += c;
+  }
+  return label;
+}
+
 }  // namespace
 
 std::optional<DialogProgram> find_dialog_program(std::string_view search_path) {
@@ -85,7 +96,7 @@ std::vector<std::string> entry_arguments(std::string_view title, std::string_vie
   std::vector<std::string> arguments = {"zenity", "--entry"};
   if (!title.empty()) arguments.push_back(option("title", title));
   // zenity refuses an option that isn't UTF-8.
-  arguments.push_back(option("text", utf8_lenient(message)));
+  arguments.push_back(option("text", literal_label(utf8_lenient(message))));
   arguments.push_back(option("entry-text", utf8_lenient(initial_text)));
   arguments.push_back(option("ok-label", "OK"));
   arguments.push_back(option("cancel-label", "Cancel"));

@@ -31,7 +31,8 @@ struct FileDialog {
 
 std::vector<std::string> file_dialog_arguments(DialogKind kind, const FileDialog& dialog, std::uint64_t parent_window);
 
-// zenity's one-line text entry with "OK" and "Cancel"; invalid UTF-8 in the texts becomes U+FFFD.
+// zenity's one-line text entry with "OK" and "Cancel", showing the message as it is; invalid
+// UTF-8 in the texts becomes U+FFFD.
 std::vector<std::string> entry_arguments(std::string_view title, std::string_view message,
                                          std::string_view initial_text, std::uint64_t parent_window);
 

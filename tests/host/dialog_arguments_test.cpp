@@ -39,6 +39,14 @@ TEST(DialogArguments, SuggestedPathsAreCleanAndAbsolute) {
   for (const Case& c : cases) EXPECT_EQ(suggested_path(c.home, c.name), c.expected) << c.name;
 }
 
+TEST(DialogArguments, TheEntryShowsItsMessageAsItIs) {
+  // zenity's label reads backslash escapes and mnemonic underscores; the field's text is taken raw.
+  const std::vector<std::string> arguments = entry_arguments("", "a_b \\n c\xFF", "x_y \\n", 0);
+  const std::vector<std::string> expected = {"zenity", "--entry", "--text=a__b \\\\n c\xEF\xBF\xBD",
+                                             "--entry-text=x_y \\n", "--ok-label=OK", "--cancel-label=Cancel"};
+  EXPECT_EQ(arguments, expected);
+}
+
 TEST(DialogArguments, ProgramsAreFoundInAbsoluteFoldersOnly) {
   TempFolder first, second;
   put_file(first.path() / "zenity", "");  // not executable
