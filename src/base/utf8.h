@@ -22,6 +22,9 @@ constexpr std::string_view without_byte_order_mark(std::string_view text) {
   return text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text;
 }
 
+// Appends the UTF-8 form of a scalar value; a surrogate or a value past U+10FFFF appends U+FFFD.
+void append_utf8(std::string& out, char32_t c);
+
 // The Unicode White_Space property.
 bool is_unicode_space(char32_t code_point);
 
