@@ -1,0 +1,83 @@
+#include "editor/panels/confirm.h"
+
+#include <utility>
+#include <variant>
+
+#include "editor/panels/dialog_drawing.h"
+#include "editor/panels/theme.h"
+
+namespace quillframe {
+namespace {
+
+constexpr float BUTTON_W = 72;
+constexpr float BUTTON_H = 22;
+constexpr float MARGIN = 10;
+constexpr float MESSAGE_H = 18;
+constexpr float CORNER_INSET = 3;
+
+}  // namespace
+
+Rect cancel_button(const Rect& d) { return {d.x + d.width - 160, d.y + d.height - 32, BUTTON_W, BUTTON_H}; }
+Rect action_button(const Rect& d) { return {d.x + d.width - 82, d.y + d.height - 32, BUTTON_W, BUTTON_H}; }
+
+std::optional<DialogButton> button_at(const Rect& dialog, Point p) {
+  if (cancel_button(dialog).contains(p)) return DialogButton::Cancel;
+  if (action_button(dialog).contains(p)) return DialogButton::Action;
+  return std::nullopt;
+}
+
+Reply hot_change(const Rect& dialog, std::optional<DialogButton> was, std::optional<DialogButton> is) {
+  if (was == is) return Reply::none();
+  std::vector<Rect> rects;
+  for (const std::optional<DialogButton> b : {was, is}) {
+    if (b) rects.push_back(*b == DialogButton::Cancel ? cancel_button(dialog) : action_button(dialog));
+  }
+  return Reply::damage(std::move(rects));
+}
+
+std::optional<Rect> inside_corners(const Rect& r) {
+  if (!(r.width > 2 * CORNER_INSET && r.height > 2 * CORNER_INSET)) return std::nullopt;
+  return Rect{r.x + CORNER_INSET, r.y + CORNER_INSET, r.width - 2 * CORNER_INSET, r.height - 2 * CORNER_INSET};
+}
+
+Confirm::Confirm(Rect rect, std::string message, std::string caption, OnConfirm on_confirm)
+    : rect_(rect),
+      message_(std::move(message)),
+      caption_(std::move(caption)),
+      on_confirm_(std::move(on_confirm)),
+      lettering_(&lettering()) {}
+
+void Confirm::draw(Pixmap& target, const Transform& transform) {
+  dialog::fill_rounded(target, rect_, theme::colour(Theme::BACKGROUND), transform);
+  dialog::outline_in(target, rect_, theme::colour(Theme::OUTLINE), transform, one_pixel(transform));
+  const Rect message{rect_.x + MARGIN, rect_.y + MARGIN, rect_.width - 2 * MARGIN, MESSAGE_H};
+  dialog::label(*lettering_, target, message_, message, message.x, theme::colour(Theme::TEXT), transform);
+  dialog::button(*lettering_, target, "Cancel", cancel_button(rect_), hot_ == DialogButton::Cancel, false, transform);
+  dialog::button(*lettering_, target, caption_, action_button(rect_), hot_ == DialogButton::Action, true, transform);
+}
+
+CursorShape Confirm::cursor(Point point) const {
+  return button_at(rect_, point) ? CursorShape::PointingHand : CursorShape::Arrow;
+}
+
+std::optional<Rect> Confirm::opaque() const { return inside_corners(rect_); }
+
+Reply Confirm::input(const RawInput& input, EditorState& state) {
+  if (const auto* e = std::get_if<RawPress>(&input.kind)) {
+    const std::optional<DialogButton> b = button_at(rect_, e->position);
+    if (b == DialogButton::Cancel) return Reply::close();
+    if (b == DialogButton::Action) return on_confirm_ ? on_confirm_(state) : Reply::close();
+    return Reply::redraw();
+  }
+  if (const auto* e = std::get_if<RawKey>(&input.kind)) {
+    if (e->pressed && e->key.kind == Key::Kind::Enter) return on_confirm_ ? on_confirm_(state) : Reply::close();
+    return Reply::none();
+  }
+  if (const auto* e = std::get_if<RawMove>(&input.kind)) {
+    const std::optional<DialogButton> is = button_at(rect_, e->position);
+    return hot_change(rect_, std::exchange(hot_, is), is);
+  }
+  return Reply::none();
+}
+
+}  // namespace quillframe

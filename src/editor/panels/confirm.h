@@ -1,0 +1,52 @@
+#pragma once
+// Confirm: a small dialog asking a yes-or-no question ("Delete “Pad”?") with "Cancel" and an
+// action button; the action's callback gives the reply.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "editor/panels/panel.h"
+#include "ui/lettering.h"
+
+namespace quillframe {
+
+// The buttons of the dialogs: a cancel and an action, on the bottom row.
+enum class DialogButton { Cancel, Action };
+
+// Where the two buttons of a dialog lie in its rect.
+Rect cancel_button(const Rect& dialog);
+Rect action_button(const Rect& dialog);
+// The button under a point.
+std::optional<DialogButton> button_at(const Rect& dialog, Point p);
+// The damage for a change of the hot button: the buttons whose state changed.
+Reply hot_change(const Rect& dialog, std::optional<DialogButton> was, std::optional<DialogButton> is);
+
+class Confirm final : public Panel {
+ public:
+  using OnConfirm = std::function<Reply(EditorState&)>;
+
+  Confirm(Rect rect, std::string message, std::string caption, OnConfirm on_confirm);
+
+  const std::string& message() const { return message_; }
+  const std::string& caption() const { return caption_; }
+
+  Rect rect() const override { return rect_; }
+  void draw(Pixmap& target, const Transform& transform) override;
+  CursorShape cursor(Point point) const override;
+  Reply input(const RawInput& input, EditorState& state) override;
+  std::optional<Rect> opaque() const override;
+
+ private:
+  Rect rect_;
+  std::string message_;
+  std::string caption_;
+  OnConfirm on_confirm_;
+  const Lettering* lettering_;
+  std::optional<DialogButton> hot_;
+};
+
+// The rect shrunk by 3 on every side when both sides exceed 6: the part under the rounded corners.
+std::optional<Rect> inside_corners(const Rect& rect);
+
+}  // namespace quillframe
