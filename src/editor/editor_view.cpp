@@ -10,6 +10,8 @@
 #include "bridge/engine_link.h"
 #include "editor/dropdown_menu.h"
 #include "editor/live_telemetry.h"
+#include "editor/panels/browser_ops.h"
+#include "editor/panels/preset_browser.h"
 #include "editor/preset_io.h"
 #include "editor/tip.h"
 
@@ -37,6 +39,13 @@ std::optional<Point> pointer_position(const RawInput& input) {
                         [](const auto&) { return std::optional<Point>(); },
                     },
                     input.kind);
+}
+
+// Inside the faceplate and on no control of any page.
+bool on_bare_faceplate(const EditorState& state, Point p) {
+  const Layout& layout = state.layout();
+  if (!Rect{0, 0, layout.size.width, layout.size.height}.contains(p)) return false;
+  return std::ranges::none_of(layout.controls, [&](const Control& c) { return c.rect.contains(p); });
 }
 
 bool has_preset_control(const Layout& layout) {
@@ -109,6 +118,12 @@ void EditorView::handle(EditorState& state, const RawInput& input) {
   }
   gestures_.handle(state.layout(), input, queue_);
   dispatch(state);
+  // The recogniser makes nothing of a right press where no control is: it opens the browser.
+  if (const auto* press = std::get_if<RawPress>(&input.kind);
+      press && press->button == MouseButton::right() && panels_.empty() && on_bare_faceplate(state, press->position)) {
+    open_browser(state);
+    sync(state);
+  }
 }
 
 void EditorView::route_to_panel(EditorState& state, const RawInput& input) {
@@ -202,8 +217,7 @@ void EditorView::perform(EditorState& state, const EditorRequest& request) {
           state.flash_preset("Saved \u201c" + state.presets().name.value_or("") + "\u201d");
           break;
         case SaveInPlace::Kind::Failed: state.flash_preset(std::move(saved.error)); break;
-        case SaveInPlace::Kind::NoUserPreset:
-          break;  // the save-as dialog takes it, once the editor has the preset browser
+        case SaveInPlace::Kind::NoUserPreset: open_save_as(state); break;
       }
       break;
     }
@@ -215,9 +229,18 @@ void EditorView::perform(EditorState& state, const EditorRequest& request) {
                                          compositor_.scale()));
       }
       break;
-    case RequestKind::OpenBrowser:
-    case RequestKind::SavePresetAs:
-      break;  // served by the menus and the preset browser where the editor has them
+    case RequestKind::OpenBrowser: open_browser(state); break;
+    case RequestKind::SavePresetAs: open_save_as(state); break;
+  }
+}
+
+void EditorView::open_browser(EditorState& state) {
+  if (std::unique_ptr<PresetBrowser> browser = browser_for(state)) open_panel(state, std::move(browser));
+}
+
+void EditorView::open_save_as(EditorState& state) {
+  if (std::unique_ptr<SaveAs> dialog = save_as_dialog(state, browser_rect(state.base_size()), std::nullopt)) {
+    open_panel(state, std::move(dialog));
   }
 }
 
