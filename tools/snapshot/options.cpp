@@ -110,6 +110,9 @@ quillframe::Status take(std::string_view option, std::string_view value, Options
     auto key = parse_key(value);
     if (!key) return fail(key.error());
     scene.script.emplace_back(KeyStep{*key});
+  } else if (option == "--type") {
+    if (value.empty()) return fail("--type needs the text to type");
+    scene.script.emplace_back(TypeStep{std::string(value)});
   } else {  // --wait
     auto ms = number("a time in milliseconds");
     if (!ms || !(*ms >= 0)) return fail("--wait needs a time in milliseconds, not " + quoted(value));
@@ -119,13 +122,14 @@ quillframe::Status take(std::string_view option, std::string_view value, Options
 }
 
 constexpr std::string_view VALUED[] = {"--preset", "--set",   "--scale", "--zoom",  "--out",   "--move", "--press",
-                                       "--press-right", "--drag", "--wheel", "--key", "--wait"};
+                                       "--press-right", "--drag", "--wheel", "--key", "--type", "--wait"};
 
 }  // namespace
 
 std::string usage_text() {
   return "usage: quenbury-snapshot [--preset GROUP/NAME] [--set NAME=TEXT]... [--zoom Z] [--scale S] [STEP]... --out FILE.png\n"
-         "  Draws the editor as a new instance shows it, plays the steps into it with a fake clock,\n"
+         "  Draws the editor as a new instance shows it (with the presets of the folder under HOME),\n"
+         "  plays the steps into it with a fake clock,\n"
          "  and writes the frame as a PNG of base x zoom x scale pixels.\n"
          "  --preset GROUP/NAME a factory preset loaded first, as a host load (\"Lo-Fi/Telephone\")\n"
          "  --set NAME=TEXT     a parameter by name, with a value as typed (\"Gain=6 dB\", \"Auto Gain=On\")\n"
@@ -140,6 +144,7 @@ std::string usage_text() {
          "  --drag DX,DY        the pointer moves by DX,DY points, the button still held\n"
          "  --wheel LINES       the wheel turns by LINES (positive: up)\n"
          "  --key NAME          a key is pressed and released: Enter, Escape, ArrowUp, ... or one character\n"
+         "  --type TEXT         each character of TEXT is typed, as into a search or a name field\n"
          "  --wait MS           time passes, the editor ticking every 8 ms\n";
 }
 

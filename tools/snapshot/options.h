@@ -54,13 +54,18 @@ struct KeyStep {
   quillframe::Key key;
   bool operator==(const KeyStep&) const = default;
 };
+// Each character of the text typed: pressed and released in turn.
+struct TypeStep {
+  std::string text;
+  bool operator==(const TypeStep&) const = default;
+};
 // The clock moves on, the editor ticking every 8 ms.
 struct WaitStep {
   double ms = 0;
   bool operator==(const WaitStep&) const = default;
 };
 
-using Step = std::variant<MoveStep, PressStep, ReleaseStep, DragStep, WheelStep, KeyStep, WaitStep>;
+using Step = std::variant<MoveStep, PressStep, ReleaseStep, DragStep, WheelStep, KeyStep, TypeStep, WaitStep>;
 
 // What to draw: settings first, then the script in order; a frame of base x zoom x scale pixels.
 struct Scene {

@@ -16,10 +16,12 @@
 #include "model/host_update.h"
 #include "model/param.h"
 #include "presets/preset.h"
+#include "presets/preset_store.h"
 #include "quenbury/factory_presets.h"
 #include "quenbury/faceplate.h"
 #include "quenbury/plugin.h"
 #include "ui/faceplate_source.h"
+#include "ui/utf8_chars.h"
 
 namespace quenbury::snapshot {
 namespace {
@@ -113,6 +115,13 @@ class ScriptedWindow {
               send(quillframe::RawKey{s.key, {}, false});
               return Status{};
             },
+            [&](const TypeStep& s) {
+              quillframe::for_each_char(s.text, [&](char32_t c) {
+                send(quillframe::RawKey{quillframe::Key::of_char(c), {}, true});
+                send(quillframe::RawKey{quillframe::Key::of_char(c), {}, false});
+              });
+              return Status{};
+            },
             [&](const WaitStep& s) {
               for (const double until = now_ + s.ms; now_ < until;) {
                 now_ = std::min(now_ + TICK_MS, until);
@@ -152,6 +161,10 @@ Result<quillframe::Pixmap> render_frame(const Scene& scene) {
   const quillframe::ProductRecord& product = QuenburyPlugin::record();
   quillframe::InstanceEditor instance = quillframe::instance_editor(product);
   quillframe::EditorState& state = instance.editor;
+  // The user's presets, as an instance finds them, so that the browser shows that folder.
+  if (std::unique_ptr<quillframe::PresetStore> store = product.preset_store ? product.preset_store() : nullptr) {
+    state.set_presets(std::move(store), product.factory_presets);
+  }
   if (scene.preset) {
     if (Status loaded = load_factory_preset(state, *scene.preset); !loaded) return fail(loaded.error());
   }
