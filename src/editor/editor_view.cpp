@@ -321,6 +321,8 @@ void EditorView::apply_reply(EditorState& state, const Rect& rect, Reply reply) 
              reply.kind);
 }
 
+const Panel* EditorView::top_panel() const { return panels_.empty() ? nullptr : use_panel(panels_.back())->get(); }
+
 bool EditorView::takes_text() const { return !panels_.empty() && (*use_panel(panels_.back()))->takes_text(); }
 
 // ---- timer ------------------------------------------------------------------------------

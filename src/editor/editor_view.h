@@ -63,6 +63,8 @@ class EditorView {
   PixelSize frame_size() const { return compositor_.frame_size(); }
   float scale() const { return compositor_.scale(); }
   std::size_t open_panels() const { return panels_.size(); }
+  // The panel on top of the stack, for tools and tests to look at; null when none is open.
+  const Panel* top_panel() const;
   // The tooltip's text, when one is shown.
   std::optional<std::string> tip_text() const;
   const Compositor& compositor() const { return compositor_; }
