@@ -42,7 +42,7 @@ TEST(SnapshotOptions, ReadsSettingsZoomScaleAndOutput) {
 TEST(SnapshotOptions, ReadsTheScriptInOrder) {
   const auto options = parse({"--move", "gain", "--wait", "600", "--press", "12.5,40", "--drag", "0,-40",
                               "--release", "--press-right", "bit_depth", "--wheel", "-2", "--key", "Escape",
-                              "--key", "x", "--out", "a.png"});
+                              "--key", "x", "--type", "Pad é", "--out", "a.png"});
   ASSERT_TRUE(options) << options.error();
   const std::vector<Step> expected = {
       MoveStep{{"gain", {}}},
@@ -54,6 +54,7 @@ TEST(SnapshotOptions, ReadsTheScriptInOrder) {
       WheelStep{-2},
       KeyStep{Key::of(Key::Kind::Escape)},
       KeyStep{Key::of_char('x')},
+      TypeStep{"Pad é"},
   };
   EXPECT_EQ(options->scene.script, expected);
 }
@@ -86,6 +87,7 @@ TEST(SnapshotOptions, RefusesWhatItCannotUse) {
       {{"--wait", "1e999", "--out", "a.png"}, "--wait needs a time in milliseconds, not \"1e999\""},
       {{"--key", "Hyper", "--out", "a.png"}, "--key needs a key name (Enter, Escape, ArrowUp, ...) or one character, not \"Hyper\""},
       {{"--key", "Shift", "--out", "a.png"}, "--key needs a key name (Enter, Escape, ArrowUp, ...) or one character, not \"Shift\""},
+      {{"--type", "", "--out", "a.png"}, "--type needs the text to type"},
       {{"--release", "now", "--out", "a.png"}, "unknown option now"},
   };
   for (const Case& c : cases) {

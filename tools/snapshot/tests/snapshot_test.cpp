@@ -10,8 +10,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,8 +69,7 @@ double contrast(const Pixmap& frame, quillframe::ControlId id) {
   return std::sqrt(squares / count - mean * mean);
 }
 
-double difference(const Pixmap& a, const Pixmap& b, quillframe::ControlId id) {
-  const quillframe::Rect r = CONTROLS[id].rect;
+double difference_in(const Pixmap& a, const Pixmap& b, const quillframe::Rect& r) {
   double sum = 0;
   for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y) {
     for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
@@ -78,6 +79,10 @@ double difference(const Pixmap& a, const Pixmap& b, quillframe::ControlId id) {
     }
   }
   return sum;
+}
+
+double difference(const Pixmap& a, const Pixmap& b, quillframe::ControlId id) {
+  return difference_in(a, b, CONTROLS[id].rect);
 }
 
 TEST(Snapshot, AutoGainDimsGainAndLightsDecayAndDetect) {
@@ -159,6 +164,42 @@ TEST(Snapshot, AScriptedDragTurnsTheKnobAndShowsItsTip) {
   ASSERT_TRUE(early && late);
   EXPECT_EQ(difference_above(*idle, *early, control::GAMMA), 0) << "no tip before half a second";
   EXPECT_GT(difference_above(*idle, *late, control::GAMMA), 0);
+}
+
+TEST(Snapshot, ARightPressOnTheLogoOpensTheBrowserOverTheFolderUnderHomeAndTypingSearchesIt) {
+  const std::filesystem::path home = std::filesystem::temp_directory_path() / ("snapshot-home-" + std::to_string(getpid()));
+  const std::filesystem::path folder = home / "Library/Audio/Presets/Ostrel Labs/Quenbury";
+  std::filesystem::create_directories(folder);
+  {
+    std::FILE* f = std::fopen((folder / "Grit Lead.preset").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("version = 0.3.1\nname = Grit Lead\n", f);
+    std::fclose(f);
+  }
+  const char* was = std::getenv("HOME");
+  const std::optional<std::string> old_home = was ? std::optional<std::string>(was) : std::nullopt;
+  ASSERT_EQ(setenv("HOME", home.c_str(), 1), 0);
+  const quillframe::Rect browser{385, 8, 520, 134};
+  const quillframe::Rect places{390, 38, 168, 72};
+  const quillframe::Rect presets{563, 38, 338, 72};
+
+  Scene opened = at_scale(1);
+  opened.script = {PressStep{{std::nullopt, {100, 120}}, quillframe::MouseButton::right()}, ReleaseStep{}};
+  Scene searched = opened;
+  searched.script.push_back(TypeStep{"lead"});
+  const auto idle = render_frame(at_scale(1));
+  const auto open = render_frame(opened);
+  const auto search = render_frame(searched);
+  std::filesystem::remove_all(home);
+  if (old_home) {
+    setenv("HOME", old_home->c_str(), 1);
+  } else {
+    unsetenv("HOME");
+  }
+  ASSERT_TRUE(idle && open && search);
+  EXPECT_GT(difference_in(*idle, *open, browser), 0);
+  EXPECT_GT(difference_in(*open, *search, presets), 0) << "the search shows its results";
+  EXPECT_EQ(difference_in(*open, *search, places), 0);
 }
 
 TEST(Snapshot, AStepNamingNoControlFails) {
