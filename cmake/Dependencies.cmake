@@ -15,8 +15,10 @@ pkg_check_modules(SPNG REQUIRED IMPORTED_TARGET spng)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
-# Optional: without it the editor window tests are left out.
-pkg_check_modules(XCB IMPORTED_TARGET xcb)
+# The editor window: X11 through xcb, with shared-memory images, the keyboard's keymap and
+# cursor themes; XTest drives the window tests.
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-shm xcb-xkb xcb-cursor xkbcommon xkbcommon-x11)
+pkg_check_modules(XCB_XTEST REQUIRED IMPORTED_TARGET xcb-xtest)
 
 if(QUENBURY_TESTS)
   find_package(GTest REQUIRED)

@@ -12,13 +12,21 @@ function(quill_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# quill_test(NAME SOURCES ... DEPS ...): one GoogleTest program, its cases registered with CTest.
+# quill_test(NAME SOURCES ... DEPS ... [X_TESTS pattern]): one GoogleTest program, its cases
+# registered with CTest. Cases matching the X_TESTS filter share the X server: they take turns
+# through one resource lock and each has two minutes.
 function(quill_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "X_TESTS" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  if(ARG_X_TESTS)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${ARG_X_TESTS}")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${ARG_X_TESTS}"
+                         PROPERTIES RESOURCE_LOCK x_server TIMEOUT 120)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()
 
 # quill_keep_pixman_loaded(target): in a sanitizer build, a program that loads and unloads

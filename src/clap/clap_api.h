@@ -38,6 +38,11 @@ inline constexpr uint32_t PARAM_IS_ENUM = 1u << 16;
 inline constexpr char EXT_LOG[] = "clap.log";
 inline constexpr char EXT_POSIX_FD_SUPPORT[] = "clap.posix-fd-support";
 
+using PosixFdFlags = uint32_t;
+inline constexpr PosixFdFlags POSIX_FD_READ = 1u << 0;
+inline constexpr PosixFdFlags POSIX_FD_WRITE = 1u << 1;
+inline constexpr PosixFdFlags POSIX_FD_ERROR = 1u << 2;
+
 using LogSeverity = int32_t;
 enum : LogSeverity {
   LOG_DEBUG = 0,
@@ -54,7 +59,6 @@ struct HostLog {
   void(CLAP_ABI* log)(const clap_host_t* host, LogSeverity severity, const char* message);
 };
 
-using PosixFdFlags = uint32_t;
 struct HostPosixFdSupport {
   bool(CLAP_ABI* register_fd)(const clap_host_t* host, int fd, PosixFdFlags flags);
   bool(CLAP_ABI* modify_fd)(const clap_host_t* host, int fd, PosixFdFlags flags);

@@ -1,5 +1,6 @@
 // "clap.gui" and "clap.timer-support": the editor embeds as an X11 child window, sizes snap to
-// zoom steps, and a 16 ms host timer keeps the editor and the host in step.
+// zoom steps in physical pixels, and a 16 ms host timer ticks the window and keeps the editor
+// and the host in step.
 
 #include <cmath>
 #include <cstring>
@@ -8,7 +9,10 @@
 #include "base/diagnostic.h"
 #include "clap/extensions.h"
 #include "clap/gui_size.h"
+#include "clap/gui_window.h"
 #include "clap/instance.h"
+#include "host/desktop_scale.h"
+#include "ui/faceplate_source.h"
 
 namespace quillframe {
 namespace {
@@ -57,24 +61,27 @@ bool create(const clap_plugin_t* plugin, const char* api, bool floating) noexcep
 void destroy(const clap_plugin_t* plugin) noexcept {
   auto* self = Instance::main_side(plugin, "gui.destroy");
   if (!self) return;
-  MainThread& main = *self->main();
-  if (main.timer) {
-    const auto* timer = self->services().timer;
-    if (timer && timer->unregister_timer) timer->unregister_timer(self->services().host, main.timer->id);
-    main.timer.reset();
-  }
-  main.window.reset();
+  close_window(*self);
   self->flush_if_editor_changed();
 }
 
 bool set_scale(const clap_plugin_t* plugin, double scale) noexcept {
   auto* self = Instance::main_side(plugin, "gui.set_scale");
   if (!self) return false;
-  if (!std::isfinite(scale) || scale <= 0) {
-    self->reporter().refuse("gui.set_scale", "the scale must be a finite number above zero");
+  if (!acceptable_scale(scale)) {
+    self->reporter().refuse("gui.set_scale", "the scale must be a number from 0.5 to 4");
     return false;
   }
-  self->main()->scale = scale;
+  MainThread& main = *self->main();
+  const bool changed = main.scale != scale;
+  main.scale = scale;
+  if (!main.window || !changed) return true;
+  main.window->set_scale(scale);
+  // The host learns the new size after the editor is released: it may call straight back.
+  if (auto base = base_size(*self, "gui.set_scale")) {
+    const PhysicalSize size = editor_size(*base, main.zoom, scale);
+    self->services().request_resize(size.width, size.height);
+  }
   return true;
 }
 
@@ -87,7 +94,7 @@ bool get_size(const clap_plugin_t* plugin, std::uint32_t* width, std::uint32_t* 
   }
   auto base = base_size(*self, "gui.get_size");
   if (!base) return false;
-  const PhysicalSize size = editor_size(*base, self->main()->zoom, self->main()->scale);
+  const PhysicalSize size = editor_size(*base, self->main()->zoom, self->main()->display_scale());
   *width = size.width;
   *height = size.height;
   return true;
@@ -117,7 +124,7 @@ std::optional<float> snap(Instance& self, const char* call, std::uint32_t width,
   auto size = base_size(self, call);
   if (!size) return std::nullopt;
   base = *size;
-  return zoom_for_proposal(base, self.main()->scale, width, height);
+  return zoom_for_proposal(base, self.main()->display_scale(), width, height);
 }
 
 bool adjust_size(const clap_plugin_t* plugin, std::uint32_t* width, std::uint32_t* height) noexcept {
@@ -130,7 +137,7 @@ bool adjust_size(const clap_plugin_t* plugin, std::uint32_t* width, std::uint32_
   Size base;
   auto zoom = snap(*self, "gui.adjust_size", *width, *height, base);
   if (!zoom) return false;
-  const PhysicalSize size = editor_size(base, *zoom, self->main()->scale);
+  const PhysicalSize size = editor_size(base, *zoom, self->main()->display_scale());
   *width = size.width;
   *height = size.height;
   return true;
@@ -160,21 +167,30 @@ bool set_parent(const clap_plugin_t* plugin, const clap_window_t* window) noexce
     auto base = base_size(*self, "gui.set_parent");
     if (!base) return false;
     MainThread& main = *self->main();
-    OpenOptions options{std::string(self->record().name), base->width, base->height, main.zoom};
-    auto opened = open_embedded(window->x11, options, main.editor);
-    if (!opened) {
-      write_diagnostic(self->record().id, "could not open the editor: " + opened.error());
+    const auto cannot_open = [&](const std::string& why) {
+      write_diagnostic(self->record().id, "could not open the editor: " + why);
       self->reporter().refuse("gui.set_parent", "could not open the editor window");
       return false;
+    };
+    const auto* timer = self->services().timer;
+    // An X11 window has no clock of its own: the host's timer is what ticks and draws it.
+    if (!main.timer && (!timer || !timer->register_timer || !timer->unregister_timer)) {
+      return cannot_open("the host offers no timer (clap.timer-support) to drive the editor");
+    }
+    if (!self->record().faceplate) return cannot_open("the product has no faceplate");
+    OpenOptions options{std::string(self->record().name), base->width, base->height, main.zoom,
+                        main.display_scale()};
+    auto opened = open_embedded(window->x11, options, main.editor, faceplate_source(*self->record().faceplate));
+    if (!opened) return cannot_open(opened.error());
+    if (!main.timer) {
+      clap_id id = CLAP_INVALID_ID;
+      if (!timer->register_timer(self->services().host, TIMER_PERIOD_MS, &id)) {
+        return cannot_open("the host refused a timer of " + std::to_string(TIMER_PERIOD_MS) + " ms");
+      }
+      main.timer = {id};
     }
     opened.value()->set_badge(std::string(self->record().badge));
-    main.window = std::move(opened.value());  // a window already open closes here
-
-    const auto* timer = self->services().timer;
-    if (!main.timer && timer && timer->register_timer) {
-      clap_id id = CLAP_INVALID_ID;
-      if (timer->register_timer(self->services().host, TIMER_PERIOD_MS, &id)) main.timer = {id};
-    }
+    install_window(*self, std::move(opened.value()));
     return true;
   } catch (const std::exception& error) {
     self->reporter().refuse("gui.set_parent", error.what());

@@ -18,6 +18,7 @@ HostServices HostServices::query(const clap_host_t* host) {
   services.gui = extension<clap_host_gui_t>(host, CLAP_EXT_GUI);
   services.timer = extension<clap_host_timer_support_t>(host, CLAP_EXT_TIMER_SUPPORT);
   services.thread_check = extension<clap_host_thread_check_t>(host, CLAP_EXT_THREAD_CHECK);
+  services.posix_fd = extension<clap_abi::HostPosixFdSupport>(host, clap_abi::EXT_POSIX_FD_SUPPORT);
   return services;
 }
 
@@ -41,6 +42,15 @@ void HostServices::request_flush() const {
 
 bool HostServices::request_resize(std::uint32_t width, std::uint32_t height) const {
   return gui && gui->request_resize && gui->request_resize(host, width, height);
+}
+
+bool HostServices::watch_fd(int fd) const {
+  return posix_fd && posix_fd->register_fd && posix_fd->unregister_fd &&
+         posix_fd->register_fd(host, fd, clap_abi::POSIX_FD_READ);
+}
+
+void HostServices::unwatch_fd(int fd) const {
+  if (posix_fd && posix_fd->unregister_fd) posix_fd->unregister_fd(host, fd);
 }
 
 }  // namespace quillframe

@@ -8,6 +8,7 @@
 #include "base/diagnostic.h"
 #include "bridge/engine.h"
 #include "clap/extensions.h"
+#include "clap/gui_window.h"
 #include "clap/instance_editor.h"
 #include "model/param.h"
 #include "presets/preset_store.h"
@@ -32,6 +33,10 @@ struct InstanceTrampolines {
     auto* self = Instance::from(plugin);
     if (!self) return;
     try {
+      if (self->main() && self->main()->window) {
+        self->reporter().misuse("destroy", "the editor was still open (the host forgot gui.destroy); closing it");
+        close_window(*self);
+      }
       self->deactivate();
     } catch (...) {
     }
@@ -248,6 +253,7 @@ const void* Instance::extension(const char* id) const {
   if (std::strcmp(id, CLAP_EXT_STATE) == 0) return state_extension();
   if (std::strcmp(id, CLAP_EXT_GUI) == 0) return gui_extension();
   if (std::strcmp(id, CLAP_EXT_TIMER_SUPPORT) == 0) return timer_extension();
+  if (std::strcmp(id, clap_abi::EXT_POSIX_FD_SUPPORT) == 0) return posix_fd_extension();
   if (std::strcmp(id, CLAP_EXT_AUDIO_PORTS) == 0) return audio_ports_extension();
   if (std::strcmp(id, CLAP_EXT_NOTE_PORTS) == 0) return note_ports_extension();
   if (std::strcmp(id, CLAP_EXT_LATENCY) == 0) return latency_extension();

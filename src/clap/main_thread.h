@@ -9,6 +9,7 @@
 #include "clap/clap_api.h"
 #include "clap/link.h"
 #include "editor/editor_state.h"
+#include "host/desktop_scale.h"
 #include "host/embedded_window.h"
 
 namespace quillframe {
@@ -26,8 +27,16 @@ struct MainThread {
   SharedCell<EditorState> editor;
   std::optional<TimerRegistration> timer;
   float zoom = 1.0f;
-  // The host's display scale: X11 sizes are physical pixels, base x zoom x scale.
-  double scale = 1.0;
+  // The display scale: X11 sizes are physical pixels, base x zoom x scale. The host's set_scale,
+  // else the desktop's, read when first needed.
+  std::optional<double> scale;
+  // The window's connection as the host watches it through "clap.posix-fd-support".
+  std::optional<int> watched_fd;
+
+  double display_scale() {
+    if (!scale) scale = desktop_scale();
+    return *scale;
+  }
 };
 
 }  // namespace quillframe

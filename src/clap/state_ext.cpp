@@ -58,7 +58,7 @@ void restore_zoom(Instance& self, float zoom) {
     if (!editor) return;
     base = (*editor)->base_size();
   }
-  const PhysicalSize size = editor_size(base, zoom, main.scale);
+  const PhysicalSize size = editor_size(base, zoom, main.display_scale());
   if (!self.services().request_resize(size.width, size.height)) return;
   main.zoom = zoom;
   if (main.window) main.window->set_zoom(zoom);

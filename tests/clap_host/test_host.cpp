@@ -1,5 +1,7 @@
 #include "clap_host/test_host.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -41,6 +43,22 @@ struct HostCallbacks {
   }
   static bool is_audio_thread(const clap_host_t* host) {
     return std::this_thread::get_id() == host_of(host).audio_thread_;
+  }
+  static bool register_fd(const clap_host_t* host, int fd, clap_abi::PosixFdFlags flags) {
+    TestHost& self = host_of(host);
+    if (fd < 0 || flags != clap_abi::POSIX_FD_READ) return false;
+    if (std::find(self.fds.begin(), self.fds.end(), fd) != self.fds.end()) return false;
+    self.fds.push_back(fd);
+    self.fd_registrations.push_back(fd);
+    return true;
+  }
+  static bool unregister_fd(const clap_host_t* host, int fd) {
+    TestHost& self = host_of(host);
+    self.fd_unregistrations.push_back(fd);
+    auto found = std::find(self.fds.begin(), self.fds.end(), fd);
+    if (found == self.fds.end()) return false;
+    self.fds.erase(found);
+    return true;
   }
   static bool register_timer(const clap_host_t* host, std::uint32_t period_ms, clap_id* timer_id) {
     TestHost& self = host_of(host);
@@ -108,6 +126,14 @@ const clap_host_timer_support_t HOST_TIMER = {
     },
 };
 
+const clap_abi::HostPosixFdSupport HOST_POSIX_FD = {
+    [](const clap_host_t* host, int fd, clap_abi::PosixFdFlags flags) {
+      return HostCallbacks::register_fd(host, fd, flags);
+    },
+    [](const clap_host_t*, int, clap_abi::PosixFdFlags) { return false; },
+    [](const clap_host_t* host, int fd) { return HostCallbacks::unregister_fd(host, fd); },
+};
+
 const clap_host_thread_check_t HOST_THREAD_CHECK = {
     [](const clap_host_t* host) { return HostCallbacks::is_main_thread(host); },
     [](const clap_host_t* host) { return HostCallbacks::is_audio_thread(host); },
@@ -147,6 +173,7 @@ const void* CLAP_ABI TestHost::get_extension(const clap_host_t* host, const char
   if (options.gui && std::strcmp(id, CLAP_EXT_GUI) == 0) return &HOST_GUI;
   if (options.timer && std::strcmp(id, CLAP_EXT_TIMER_SUPPORT) == 0) return &HOST_TIMER;
   if (options.thread_check && std::strcmp(id, CLAP_EXT_THREAD_CHECK) == 0) return &HOST_THREAD_CHECK;
+  if (options.posix_fd && std::strcmp(id, clap_abi::EXT_POSIX_FD_SUPPORT) == 0) return &HOST_POSIX_FD;
   return nullptr;
 }
 
@@ -177,6 +204,20 @@ bool TestHost::fire_timers() {
   const std::vector<TimerRegistration> now = timers;
   for (const TimerRegistration& registration : now) timer->on_timer(plugin_, registration.id);
   return true;
+}
+
+void TestHost::fire_fds() {
+  if (!plugin_) return;
+  const auto* support = static_cast<const clap_abi::PluginPosixFdSupport*>(
+      plugin_->get_extension(plugin_, clap_abi::EXT_POSIX_FD_SUPPORT));
+  if (!support || !support->on_fd) return;
+  const std::vector<int> now = fds;
+  for (int fd : now) {
+    pollfd readable{fd, POLLIN, 0};
+    if (poll(&readable, 1, 0) > 0 && (readable.revents & POLLIN)) {
+      support->on_fd(plugin_, fd, clap_abi::POSIX_FD_READ);
+    }
+  }
 }
 
 }  // namespace quillframe::test

@@ -1,6 +1,6 @@
 #pragma once
-// A CLAP host for tests: it offers "clap.log", "clap.params", "clap.gui", "clap.timer-support"
-// and (when asked) "clap.thread-check", records every call the plug-in makes into them, and can
+// A CLAP host for tests: it offers "clap.log", "clap.params", "clap.gui", "clap.timer-support",
+// "clap.posix-fd-support" and (when asked) "clap.thread-check", records every call the plug-in makes into them, and can
 // call straight back into the plug-in from inside a callback, as real hosts do.
 
 #include <cstdint>
@@ -21,11 +21,12 @@ struct HostOptions {
   bool gui = true;
   bool timer = true;
   bool thread_check = false;  // main thread: the host's creator; audio thread: set_audio_thread
+  bool posix_fd = true;
   bool accept_resize = true;
   bool accept_timer = true;
   bool flush_at_once = false;  // request_flush calls the plug-in's flush before it returns
 
-  static HostOptions none() { return HostOptions{false, false, false, false, false}; }
+  static HostOptions none() { return HostOptions{false, false, false, false, false, false}; }
 };
 
 struct LogLine {
@@ -71,6 +72,9 @@ class TestHost {
   std::vector<TimerRegistration> timers;             // registered now
   std::vector<TimerRegistration> registrations;      // every accepted registration
   std::vector<clap_id> unregistrations;
+  std::vector<int> fds;               // descriptors watched now
+  std::vector<int> fd_registrations;  // every descriptor registered, in order
+  std::vector<int> fd_unregistrations;
   std::uint32_t refused_registrations = 0;
   std::uint32_t restart_requests = 0;
   std::uint32_t process_requests = 0;
@@ -88,6 +92,8 @@ class TestHost {
   std::string log_text() const;  // every line, one per line, for failure messages
   // Calls the plug-in's on_timer for every registered timer; false without a timer extension.
   bool fire_timers();
+  // Calls the plug-in's on_fd for every watched descriptor that is readable now.
+  void fire_fds();
 
  private:
   friend struct HostCallbacks;

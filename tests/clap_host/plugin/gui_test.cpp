@@ -102,14 +102,17 @@ TEST(Gui, X11SizesArePhysicalPixels) {
   EXPECT_EQ(size_of(s), Size(5160, 600)) << "zoom 2 at scale 2";
   ASSERT_TRUE(gui->set_scale(s->clap(), 1.0));
   EXPECT_EQ(size_of(s), Size(2580, 300)) << "the zoom stays 2";
+  EXPECT_TRUE(gui->set_scale(s->clap(), 0.5));
+  EXPECT_TRUE(gui->set_scale(s->clap(), 4.0));
+  EXPECT_EQ(size_of(s), Size(10320, 1200)) << "the limits themselves are scales";
 }
 
-TEST(Gui, AScaleThatIsNotAPositiveNumberLeavesSizesSane) {
-  for (double scale : {0.0, -2.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
+TEST(Gui, AScaleOutsideHalfToFourIsRefusedAndChangesNothing) {
+  for (double scale : {0.0, -2.0, std::nan(""), std::numeric_limits<double>::infinity(), 1e308, 5e-324, 0.49, 4.01}) {
     Session s;
     ASSERT_TRUE(s->gui()->set_scale(s->clap(), 1.5));
     const Size before = size_of(s);
-    s->gui()->set_scale(s->clap(), scale);
+    EXPECT_FALSE(s->gui()->set_scale(s->clap(), scale)) << scale;
     EXPECT_EQ(size_of(s), before) << "after set_scale " << scale;
     EXPECT_EQ(adjusted(s, before.first, before.second), before) << scale;
   }

@@ -1,0 +1,309 @@
+#include "host/x11_window.h"
+
+#include <xcb/shm.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <utility>
+
+#include "editor/editor_state.h"
+
+namespace quillframe {
+namespace {
+
+constexpr double MIN_TICK_MS = 8;
+constexpr std::uint32_t XEMBED_VERSION = 0;
+constexpr std::uint32_t XEMBED_MAPPED = 1;
+
+constexpr std::uint32_t EVENT_MASK = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS |
+                                     XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
+                                     XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
+                                     XCB_EVENT_MASK_FOCUS_CHANGE;
+
+// Milliseconds since the first reading in this process, on a monotonic clock.
+double now_ms() {
+  static const auto origin = std::chrono::steady_clock::now();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - origin).count();
+}
+
+// Marks a call of the window as running, so that a nested call finds it busy.
+class Busy {
+ public:
+  explicit Busy(bool& flag) : flag_(flag) { flag_ = true; }
+  ~Busy() { flag_ = false; }
+  Busy(const Busy&) = delete;
+  Busy& operator=(const Busy&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+std::uint16_t side(std::uint32_t pixels) { return static_cast<std::uint16_t>(std::min<std::uint32_t>(pixels, 0x7fff)); }
+
+}  // namespace
+
+Result<std::unique_ptr<EmbeddedWindow>> open_embedded(std::uint64_t parent, const OpenOptions& options,
+                                                      SharedCell<EditorState> editor,
+                                                      std::unique_ptr<RasterSource> faceplate) {
+  if (parent == 0 || parent > 0xffffffffu) return fail("not an X11 window id");
+  auto opened = X11Window::open(static_cast<xcb_window_t>(parent), options, std::move(editor), std::move(faceplate));
+  if (!opened) return fail(opened.error());
+  return std::unique_ptr<EmbeddedWindow>(std::move(opened.value()));
+}
+
+Result<std::unique_ptr<X11Window>> X11Window::open(xcb_window_t parent, const OpenOptions& options,
+                                                   SharedCell<EditorState> editor,
+                                                   std::unique_ptr<RasterSource> faceplate) {
+  auto connection = X11Connection::open();
+  if (!connection) return fail(connection.error());
+  std::unique_ptr<EditorView> view;
+  {
+    auto state = editor.try_borrow();
+    if (!state) return fail("editor state is busy");
+    view = std::make_unique<EditorView>(**state, std::move(faceplate));
+  }
+  std::unique_ptr<X11Window> window(
+      new X11Window(std::move(connection.value()), std::move(editor), std::move(view), options));
+  if (Status created = window->create(parent, options.title); !created) return fail(created.error());
+  return window;
+}
+
+X11Window::X11Window(std::unique_ptr<X11Connection> connection, SharedCell<EditorState> editor,
+                     std::unique_ptr<EditorView> view, const OpenOptions& options)
+    : connection_(std::move(connection)),
+      editor_(std::move(editor)),
+      view_(std::move(view)),
+      base_width_(options.base_width),
+      base_height_(options.base_height),
+      zoom_(options.zoom),
+      backing_scale_(options.scale) {}
+
+Status X11Window::create(xcb_window_t parent, const std::string& title) {
+  xcb_connection_t* xcb = connection_->xcb();
+  colormap_ = xcb_generate_id(xcb);
+  xcb_create_colormap(xcb, XCB_COLORMAP_ALLOC_NONE, colormap_, connection_->screen().root, connection_->visual());
+  window_ = xcb_generate_id(xcb);
+  // In the order of their mask bits: back pixmap, border pixel, event mask, colormap.
+  const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0, EVENT_MASK, colormap_};
+  const auto cookie = xcb_create_window_checked(
+      xcb, 24, window_, parent, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, connection_->visual(),
+      XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP, values);
+  if (Status created = connection_->check(cookie, "creating the editor window"); !created) {
+    window_ = 0;
+    return created;
+  }
+  xcb_change_property(xcb, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                      static_cast<std::uint32_t>(title.size()), title.data());
+  set_embed_info(false);
+  presenter_ = std::make_unique<X11Presenter>(*connection_, window_);
+  Busy busy(busy_);
+  if (Status scaled = apply_scale(); !scaled) return scaled;
+  draw();
+  connection_->sync();  // the window exists, at its size, when the host hears of it
+  return connection_->broken() ? fail("the X connection broke") : Status{};
+}
+
+X11Window::~X11Window() {
+  if (auto state = editor_.try_borrow()) view_->cancel(**state);
+  presenter_.reset();
+  if (!connection_->broken()) {
+    if (window_ != 0 && !gone_) xcb_destroy_window(connection_->xcb(), window_);
+    if (colormap_ != 0) xcb_free_colormap(connection_->xcb(), colormap_);
+    xcb_flush(connection_->xcb());
+  }
+}
+
+Status X11Window::apply_scale() {
+  const double physical = zoom_ * backing_scale_;
+  pointer_.physical_scale = physical;
+  pointer_.last = {-1, -1};
+  view_->set_scale(static_cast<float>(physical));
+  size_ = view_->frame_size();
+  if (Status resized = presenter_->resize(size_); !resized) return resized;
+  const std::uint32_t sides[] = {side(size_.width), side(size_.height)};
+  if (!gone_) {
+    xcb_configure_window(connection_->xcb(), window_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, sides);
+  }
+  redraw_all_ = true;
+  return {};
+}
+
+void X11Window::set_embed_info(bool mapped) {
+  const std::uint32_t info[] = {XEMBED_VERSION, mapped ? XEMBED_MAPPED : 0};
+  const xcb_atom_t atom = connection_->atoms().xembed_info;
+  if (atom == XCB_ATOM_NONE) return;
+  xcb_change_property(connection_->xcb(), XCB_PROP_MODE_REPLACE, window_, atom, atom, 32, 2, info);
+}
+
+void X11Window::show() {
+  if (gone_ || connection_->broken()) return;
+  set_embed_info(true);
+  xcb_map_window(connection_->xcb(), window_);
+  xcb_flush(connection_->xcb());
+}
+
+void X11Window::hide() {
+  if (busy_) return;
+  Busy busy(busy_);
+  deliver(RawFocusLost{});
+  if (gone_ || connection_->broken()) return;
+  set_embed_info(false);
+  xcb_unmap_window(connection_->xcb(), window_);
+  xcb_flush(connection_->xcb());
+}
+
+void X11Window::tick() {
+  if (busy_) return;
+  Busy busy(busy_);
+  drain();
+  tick_view();
+  draw();
+}
+
+void X11Window::on_descriptor() {
+  if (busy_) return;
+  Busy busy(busy_);
+  drain();
+  draw();
+}
+
+int X11Window::descriptor() const { return connection_->descriptor(); }
+
+void X11Window::set_zoom(float zoom) {
+  if (busy_ || zoom == zoom_) return;
+  Busy busy(busy_);
+  zoom_ = zoom;
+  if (!apply_scale()) return;
+  draw();
+  connection_->sync();
+}
+
+void X11Window::set_scale(double scale) {
+  if (busy_ || scale == backing_scale_) return;
+  Busy busy(busy_);
+  backing_scale_ = scale;
+  if (!apply_scale()) return;
+  draw();
+  connection_->sync();
+}
+
+void X11Window::set_badge(const std::string& text) {
+  if (busy_) return;
+  view_->set_badge(text);
+}
+
+void X11Window::drain() {
+  while (!connection_->broken()) {
+    xcb_generic_event_t* event = xcb_poll_for_event(connection_->xcb());
+    if (!event) break;
+    handle_event(*event);
+    std::free(event);
+  }
+}
+
+void X11Window::handle_event(const xcb_generic_event_t& event) {
+  const std::uint8_t type = event.response_type & 0x7f;
+  if (presenter_ && type == presenter_->completion_event() && type != 0) {
+    presenter_->completed();
+    return;
+  }
+  switch (type) {
+    case 0:  // an error of an unchecked request (a parent gone, a window destroyed): ignored
+      return;
+    case XCB_EXPOSE: {
+      const auto& e = reinterpret_cast<const xcb_expose_event_t&>(event);
+      if (e.window == window_) expose({e.x, e.y, e.width, e.height});
+      return;
+    }
+    case XCB_MOTION_NOTIFY: {
+      const auto& e = reinterpret_cast<const xcb_motion_notify_event_t&>(event);
+      if (e.event == window_) deliver(pointer_.moved(e.event_x, e.event_y, e.state));
+      return;
+    }
+    case XCB_BUTTON_PRESS: {
+      const auto& e = reinterpret_cast<const xcb_button_press_event_t&>(event);
+      if (e.event != window_) return;
+      RawKind input = pointer_.pressed(e.detail, e.event_x, e.event_y, e.state);
+      if (std::holds_alternative<RawPress>(input)) pressed_ = true;
+      deliver(std::move(input));
+      return;
+    }
+    case XCB_BUTTON_RELEASE: {
+      const auto& e = reinterpret_cast<const xcb_button_release_event_t&>(event);
+      if (e.event != window_) return;
+      std::optional<RawKind> input = pointer_.released(e.detail, e.event_x, e.event_y, e.state);
+      if (!input) return;
+      pressed_ = false;
+      deliver(std::move(*input));
+      return;
+    }
+    case XCB_LEAVE_NOTIFY: {
+      const auto& e = reinterpret_cast<const xcb_leave_notify_event_t&>(event);
+      if (e.event != window_) return;
+      // Another client grabbing the pointer mid-drag (a host's menu) would strand the drag.
+      if (e.mode == XCB_NOTIFY_MODE_GRAB && pressed_) {
+        pressed_ = false;
+        deliver(RawFocusLost{});
+      } else if (e.mode == XCB_NOTIFY_MODE_NORMAL && !pressed_) {
+        deliver(RawLeave{});
+      }
+      return;
+    }
+    case XCB_UNMAP_NOTIFY: {
+      const auto& e = reinterpret_cast<const xcb_unmap_notify_event_t&>(event);
+      if (e.window != window_) return;
+      pressed_ = false;
+      deliver(RawFocusLost{});
+      return;
+    }
+    case XCB_DESTROY_NOTIFY: {
+      const auto& e = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
+      if (e.window != window_) return;
+      gone_ = true;
+      pressed_ = false;
+      deliver(RawFocusLost{});
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void X11Window::deliver(RawKind input) {
+  auto state = editor_.try_borrow();
+  if (!state) return;
+  view_->handle(**state, RawInput{std::move(input), now_ms()});
+}
+
+void X11Window::tick_view() {
+  const double now = now_ms();
+  if (ticked_ && now - last_tick_ < MIN_TICK_MS) return;
+  ticked_ = true;
+  last_tick_ = now;
+  if (auto state = editor_.try_borrow()) view_->tick(**state, now);
+}
+
+void X11Window::draw() {
+  if (gone_ || connection_->broken()) return;
+  auto state = editor_.try_borrow();
+  if (!state) {
+    redraw_all_ = true;  // drawn whole at the next chance
+    return;
+  }
+  Pixmap& frame = presenter_->frame();
+  const std::span<const PixelRect> drawn = view_->render(**state, frame);
+  if (redraw_all_) {
+    const PixelRect whole{0, 0, static_cast<std::int32_t>(size_.width), static_cast<std::int32_t>(size_.height)};
+    presenter_->present(std::span<const PixelRect>(&whole, 1), size_);
+  } else {
+    presenter_->present(drawn, size_);
+  }
+  redraw_all_ = false;
+}
+
+void X11Window::expose(const PixelRect& rect) {
+  if (gone_) return;
+  presenter_->present(std::span<const PixelRect>(&rect, 1), size_);
+}
+
+}  // namespace quillframe

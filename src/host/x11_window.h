@@ -1,0 +1,76 @@
+#pragma once
+// X11Window: the editor as an X11 child window of the host's window, over a connection of its
+// own. It turns the server's events into the editor view's raw input, ticks the view from the
+// host's timer, and presents the rectangles each render drew (Expose repaints from the kept
+// frame). A parent destroyed under it is survived: the window then only waits to be dropped.
+
+#include <xcb/xcb.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "base/result.h"
+#include "base/shared_cell.h"
+#include "editor/editor_view.h"
+#include "host/embedded_window.h"
+#include "host/x11_connection.h"
+#include "host/x11_input.h"
+#include "host/x11_presenter.h"
+
+namespace quillframe {
+
+class X11Window final : public EmbeddedWindow {
+ public:
+  static Result<std::unique_ptr<X11Window>> open(xcb_window_t parent, const OpenOptions& options,
+                                                 SharedCell<EditorState> editor,
+                                                 std::unique_ptr<RasterSource> faceplate);
+  ~X11Window() override;
+
+  void show() override;
+  void hide() override;
+  void tick() override;
+  void set_zoom(float zoom) override;
+  void set_scale(double scale) override;
+  void set_badge(const std::string& text) override;
+  int descriptor() const override;
+  void on_descriptor() override;
+
+  xcb_window_t id() const { return window_; }
+  bool uses_shm() const { return presenter_ && presenter_->uses_shm(); }
+
+ private:
+  X11Window(std::unique_ptr<X11Connection> connection, SharedCell<EditorState> editor,
+            std::unique_ptr<EditorView> view, const OpenOptions& options);
+  Status create(xcb_window_t parent, const std::string& title);
+  Status apply_scale();
+  void set_embed_info(bool mapped);
+  // Handles every queued event.
+  void drain();
+  void handle_event(const xcb_generic_event_t& event);
+  void deliver(RawKind input);
+  void tick_view();
+  void draw();
+  void expose(const PixelRect& rect);
+
+  std::unique_ptr<X11Connection> connection_;
+  SharedCell<EditorState> editor_;
+  std::unique_ptr<EditorView> view_;
+  std::unique_ptr<X11Presenter> presenter_;
+  xcb_window_t window_ = 0;
+  xcb_colormap_t colormap_ = 0;
+  float base_width_;
+  float base_height_;
+  float zoom_;
+  double backing_scale_;
+  PixelSize size_;
+  PointerTranslator pointer_;
+  bool redraw_all_ = true;  // the next draw presents the whole frame
+  bool ticked_ = false;
+  double last_tick_ = 0;
+  bool pressed_ = false;  // a button is held inside the editor
+  bool gone_ = false;     // the window was destroyed with its parent
+  bool busy_ = false;     // inside one of this window's own calls
+};
+
+}  // namespace quillframe

@@ -1,0 +1,75 @@
+#include "window_fixture.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "clap/instance_editor.h"
+#include "editor/editor_view.h"
+#include "quenbury/plugin.h"
+#include "ui/faceplate_source.h"
+#include "ui/pixmap.h"
+
+namespace quillframe::test {
+
+bool x_tests_required() {
+  const char* required = std::getenv("QUENBURY_X_TESTS");
+  return required && std::strcmp(required, "required") == 0;
+}
+
+bool WindowTest::make_parent(std::uint32_t width, std::uint32_t height) {
+  auto opened = X11Parent::open(width, height);
+  if (!opened) {
+    if (x_tests_required()) ADD_FAILURE() << opened.error();
+    return false;
+  }
+  parent = std::move(opened.value());
+  return true;
+}
+
+void WindowTest::SetUp() {
+  if (make_parent()) return;
+  if (x_tests_required()) GTEST_FAIL() << "scripts/test started an X server, but it cannot be reached";
+  GTEST_SKIP() << "no X server";
+}
+
+bool WindowTest::open_in(Session& s) const { return open_in(s, *parent); }
+
+bool WindowTest::open_in(Session& s, const X11Parent& in) const {
+  return s->gui()->create(s->clap(), CLAP_WINDOW_API_X11, false) && s->gui()->set_parent(s->clap(), in.window());
+}
+
+std::uint32_t WindowTest::editor_window() const { return parent->child().value_or(0); }
+
+void pump_for(Session& s, std::chrono::milliseconds time) {
+  pump_until(s, [] { return false; }, time);
+}
+
+std::vector<std::uint32_t> reference_frame(float zoom, double scale) {
+  const ProductRecord& product = quenbury::QuenburyPlugin::record();
+  InstanceEditor instance = instance_editor(product);
+  EditorView view(instance.editor, faceplate_source(*product.faceplate));
+  view.set_scale(static_cast<float>(zoom * scale));
+  view.set_badge(std::string(product.badge));
+  const PixelSize size = view.frame_size();
+  std::optional<Pixmap> frame = Pixmap::create(static_cast<int>(size.width), static_cast<int>(size.height));
+  if (!frame) return {};
+  view.render(instance.editor, *frame);
+  std::vector<std::uint32_t> words;
+  words.reserve(std::size_t{size.width} * size.height);
+  PixelAccess access(*frame);
+  for (int y = 0; y < frame->height(); ++y) {
+    for (int x = 0; x < frame->width(); ++x) words.push_back(pack_pixel(access.get(x, y)) & 0xffffff);
+  }
+  return words;
+}
+
+std::size_t differences(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+  if (a.size() != b.size()) return std::max(a.size(), b.size());
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) count += a[i] != b[i];
+  return count;
+}
+
+}  // namespace quillframe::test
