@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "editor/editor_state.h"
+#include "host/x11_keys.h"
 
 namespace quillframe {
 namespace {
@@ -96,6 +97,8 @@ Status X11Window::create(xcb_window_t parent, const std::string& title) {
                       static_cast<std::uint32_t>(title.size()), title.data());
   set_embed_info(false);
   presenter_ = std::make_unique<X11Presenter>(*connection_, window_);
+  keyboard_ = X11Keyboard::open(xcb);
+  if (keyboard_) pointer_.masks = keyboard_->masks();
   Busy busy(busy_);
   if (Status scaled = apply_scale(); !scaled) return scaled;
   draw();
@@ -107,6 +110,7 @@ X11Window::~X11Window() {
   if (auto state = editor_.try_borrow()) view_->cancel(**state);
   presenter_.reset();
   if (!connection_->broken()) {
+    if (takes_text_ && !gone_) return_focus(XCB_CURRENT_TIME);
     if (window_ != 0 && !gone_) xcb_destroy_window(connection_->xcb(), window_);
     if (colormap_ != 0) xcb_free_colormap(connection_->xcb(), colormap_);
     xcb_flush(connection_->xcb());
@@ -207,6 +211,10 @@ void X11Window::handle_event(const xcb_generic_event_t& event) {
     presenter_->completed();
     return;
   }
+  if (keyboard_ && keyboard_->handle(event)) {
+    pointer_.masks = keyboard_->masks();
+    return;
+  }
   switch (type) {
     case 0:  // an error of an unchecked request (a parent gone, a window destroyed): ignored
       return;
@@ -217,20 +225,27 @@ void X11Window::handle_event(const xcb_generic_event_t& event) {
     }
     case XCB_MOTION_NOTIFY: {
       const auto& e = reinterpret_cast<const xcb_motion_notify_event_t&>(event);
-      if (e.event == window_) deliver(pointer_.moved(e.event_x, e.event_y, e.state));
+      if (e.event != window_) return;
+      last_time_ = e.time;
+      deliver(pointer_.moved(e.event_x, e.event_y, e.state));
       return;
     }
     case XCB_BUTTON_PRESS: {
       const auto& e = reinterpret_cast<const xcb_button_press_event_t&>(event);
       if (e.event != window_) return;
+      last_time_ = e.time;
       RawKind input = pointer_.pressed(e.detail, e.event_x, e.event_y, e.state);
-      if (std::holds_alternative<RawPress>(input)) pressed_ = true;
+      if (std::holds_alternative<RawPress>(input)) {
+        pressed_ = true;
+        if (takes_text_) take_focus(e.time);  // a click back into an open text panel
+      }
       deliver(std::move(input));
       return;
     }
     case XCB_BUTTON_RELEASE: {
       const auto& e = reinterpret_cast<const xcb_button_release_event_t&>(event);
       if (e.event != window_) return;
+      last_time_ = e.time;
       std::optional<RawKind> input = pointer_.released(e.detail, e.event_x, e.event_y, e.state);
       if (!input) return;
       pressed_ = false;
@@ -247,6 +262,18 @@ void X11Window::handle_event(const xcb_generic_event_t& event) {
       } else if (e.mode == XCB_NOTIFY_MODE_NORMAL && !pressed_) {
         deliver(RawLeave{});
       }
+      return;
+    }
+    case XCB_KEY_PRESS:
+    case XCB_KEY_RELEASE: {
+      const auto& e = reinterpret_cast<const xcb_key_press_event_t&>(event);
+      if (e.event == window_) key_event(e, type == XCB_KEY_PRESS);
+      return;
+    }
+    case XCB_FOCUS_OUT: {
+      const auto& e = reinterpret_cast<const xcb_focus_out_event_t&>(event);
+      const bool moved = e.mode == XCB_NOTIFY_MODE_NORMAL || e.mode == XCB_NOTIFY_MODE_WHILE_GRABBED;
+      if (e.event == window_ && moved && e.detail != XCB_NOTIFY_DETAIL_INFERIOR) deliver(RawFocusLost{});
       return;
     }
     case XCB_UNMAP_NOTIFY: {
@@ -270,9 +297,61 @@ void X11Window::handle_event(const xcb_generic_event_t& event) {
 }
 
 void X11Window::deliver(RawKind input) {
-  auto state = editor_.try_borrow();
-  if (!state) return;
-  view_->handle(**state, RawInput{std::move(input), now_ms()});
+  {
+    auto state = editor_.try_borrow();
+    if (!state) return;
+    view_->handle(**state, RawInput{std::move(input), now_ms()});
+  }
+  follow_text(last_time_);
+}
+
+void X11Window::key_event(const xcb_key_press_event_t& event, bool pressed) {
+  last_time_ = event.time;
+  if (!takes_text_ || !keyboard_) return;
+  const std::optional<Key> key = key_for_keysym(keyboard_->keysym(event.detail, event.state));
+  if (!key) return;
+  deliver(RawKey{*key, modifiers_of(event.state, keyboard_->masks()), pressed});
+}
+
+void X11Window::take_focus(xcb_timestamp_t time) {
+  if (gone_) return;
+  xcb_set_input_focus(connection_->xcb(), XCB_INPUT_FOCUS_PARENT, window_, time);
+  xcb_flush(connection_->xcb());
+}
+
+void X11Window::follow_text(xcb_timestamp_t time) {
+  const bool takes = view_->takes_text() && keyboard_ != nullptr;
+  if (takes == takes_text_ || gone_ || connection_->broken()) return;
+  takes_text_ = takes;
+  xcb_connection_t* xcb = connection_->xcb();
+  const std::uint32_t mask = takes ? EVENT_MASK | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE : EVENT_MASK;
+  xcb_change_window_attributes(xcb, window_, XCB_CW_EVENT_MASK, &mask);
+  if (takes) {
+    const xcb_window_t focused = input_focus();
+    if (focused != window_) focus_before_ = focused;
+    take_focus(time);
+  } else {
+    return_focus(time);
+  }
+  xcb_flush(xcb);
+}
+
+xcb_window_t X11Window::input_focus() const {
+  xcb_connection_t* xcb = connection_->xcb();
+  xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(xcb, xcb_get_input_focus(xcb), nullptr);
+  const xcb_window_t focused = focus ? focus->focus : XCB_NONE;
+  std::free(focus);
+  return focused;
+}
+
+void X11Window::return_focus(xcb_timestamp_t time) {
+  // Given back only if the editor still has it: a user who clicked elsewhere keeps theirs.
+  if (input_focus() == window_) {
+    const xcb_window_t back =
+        focus_before_ != XCB_NONE ? focus_before_ : static_cast<xcb_window_t>(XCB_INPUT_FOCUS_POINTER_ROOT);
+    xcb_set_input_focus(connection_->xcb(), XCB_INPUT_FOCUS_PARENT, back, time);
+  }
+  focus_before_ = XCB_NONE;
 }
 
 void X11Window::tick_view() {
@@ -280,7 +359,12 @@ void X11Window::tick_view() {
   if (ticked_ && now - last_tick_ < MIN_TICK_MS) return;
   ticked_ = true;
   last_tick_ = now;
-  if (auto state = editor_.try_borrow()) view_->tick(**state, now);
+  {
+    auto state = editor_.try_borrow();
+    if (!state) return;
+    view_->tick(**state, now);
+  }
+  follow_text(XCB_CURRENT_TIME);
 }
 
 void X11Window::draw() {

@@ -16,6 +16,7 @@
 #include "host/embedded_window.h"
 #include "host/x11_connection.h"
 #include "host/x11_input.h"
+#include "host/x11_keyboard.h"
 #include "host/x11_presenter.h"
 
 namespace quillframe {
@@ -49,6 +50,13 @@ class X11Window final : public EmbeddedWindow {
   void drain();
   void handle_event(const xcb_generic_event_t& event);
   void deliver(RawKind input);
+  // Keys are taken only while the view takes text: then the window selects key events and
+  // holds the input focus, and gives it back to the window that had it afterwards.
+  void follow_text(xcb_timestamp_t time);
+  void take_focus(xcb_timestamp_t time);
+  void return_focus(xcb_timestamp_t time);
+  xcb_window_t input_focus() const;
+  void key_event(const xcb_key_press_event_t& event, bool pressed);
   void tick_view();
   void draw();
   void expose(const PixelRect& rect);
@@ -57,6 +65,7 @@ class X11Window final : public EmbeddedWindow {
   SharedCell<EditorState> editor_;
   std::unique_ptr<EditorView> view_;
   std::unique_ptr<X11Presenter> presenter_;
+  std::unique_ptr<X11Keyboard> keyboard_;
   xcb_window_t window_ = 0;
   xcb_colormap_t colormap_ = 0;
   float base_width_;
@@ -69,6 +78,9 @@ class X11Window final : public EmbeddedWindow {
   bool ticked_ = false;
   double last_tick_ = 0;
   bool pressed_ = false;  // a button is held inside the editor
+  bool takes_text_ = false;
+  xcb_window_t focus_before_ = XCB_NONE;  // who had the focus before the editor took it
+  xcb_timestamp_t last_time_ = XCB_CURRENT_TIME;  // of the last pointer or key event
   bool gone_ = false;     // the window was destroyed with its parent
   bool busy_ = false;     // inside one of this window's own calls
 };

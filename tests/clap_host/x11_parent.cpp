@@ -26,7 +26,8 @@ struct Freed {
 
 }  // namespace
 
-Result<std::unique_ptr<X11Parent>> X11Parent::open(std::uint32_t width, std::uint32_t height) {
+Result<std::unique_ptr<X11Parent>> X11Parent::open(std::uint32_t width, std::uint32_t height, std::int16_t x,
+                                                   std::int16_t y) {
   xcb_connection_t* xcb = xcb_connect(nullptr, nullptr);
   if (!xcb || xcb_connection_has_error(xcb)) {
     if (xcb) xcb_disconnect(xcb);
@@ -37,7 +38,7 @@ Result<std::unique_ptr<X11Parent>> X11Parent::open(std::uint32_t width, std::uin
   parent->connection_ = new Connection{xcb, screen};
   parent->id_ = xcb_generate_id(xcb);
   const std::uint32_t values[] = {screen->black_pixel, XCB_EVENT_MASK_NO_EVENT};
-  xcb_create_window(xcb, XCB_COPY_FROM_PARENT, parent->id_, screen->root, 0, 0, static_cast<std::uint16_t>(width),
+  xcb_create_window(xcb, XCB_COPY_FROM_PARENT, parent->id_, screen->root, x, y, static_cast<std::uint16_t>(width),
                     static_cast<std::uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                     XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
   const std::uint32_t override_redirect = 1;  // placed exactly where asked, with or without a window manager

@@ -24,7 +24,8 @@ struct WindowGeometry {
 
 class X11Parent {
  public:
-  static Result<std::unique_ptr<X11Parent>> open(std::uint32_t width = 1290, std::uint32_t height = 150);
+  static Result<std::unique_ptr<X11Parent>> open(std::uint32_t width = 1290, std::uint32_t height = 150,
+                                                 std::int16_t x = 0, std::int16_t y = 0);
   ~X11Parent();
   X11Parent(const X11Parent&) = delete;
   X11Parent& operator=(const X11Parent&) = delete;
