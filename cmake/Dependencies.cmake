@@ -16,9 +16,9 @@ pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 # The editor window: X11 through xcb, with shared-memory images, the keyboard's keymap and
-# cursor themes; XTest drives the window tests.
+# cursor themes; XTest drives the window tests and XFixes shows them the cursor.
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-shm xcb-xkb xcb-cursor xkbcommon xkbcommon-x11)
-pkg_check_modules(XCB_XTEST REQUIRED IMPORTED_TARGET xcb-xtest)
+pkg_check_modules(XCB_XTEST REQUIRED IMPORTED_TARGET xcb-xtest xcb-xfixes)
 
 if(QUENBURY_TESTS)
   find_package(GTest REQUIRED)

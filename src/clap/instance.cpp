@@ -198,6 +198,8 @@ bool Instance::init() {
       .editor = SharedCell<EditorState>::make(std::move(built.editor)),
       .timer = std::nullopt,
       .zoom = 1.0f,
+      .scale = std::nullopt,
+      .watched_fd = std::nullopt,
   });
   shared_ = std::move(shared);
   return true;

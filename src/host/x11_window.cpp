@@ -98,6 +98,7 @@ Status X11Window::create(xcb_window_t parent, const std::string& title) {
   set_embed_info(false);
   presenter_ = std::make_unique<X11Presenter>(*connection_, window_);
   keyboard_ = X11Keyboard::open(xcb);
+  cursors_ = std::make_unique<X11Cursors>(xcb, connection_->screen(), window_);
   if (keyboard_) pointer_.masks = keyboard_->masks();
   Busy busy(busy_);
   if (Status scaled = apply_scale(); !scaled) return scaled;
@@ -109,6 +110,7 @@ Status X11Window::create(xcb_window_t parent, const std::string& title) {
 X11Window::~X11Window() {
   if (auto state = editor_.try_borrow()) view_->cancel(**state);
   presenter_.reset();
+  cursors_.reset();
   if (!connection_->broken()) {
     if (takes_text_ && !gone_) return_focus(XCB_CURRENT_TIME);
     if (window_ != 0 && !gone_) xcb_destroy_window(connection_->xcb(), window_);
@@ -125,6 +127,7 @@ Status X11Window::apply_scale() {
   size_ = view_->frame_size();
   if (Status resized = presenter_->resize(size_); !resized) return resized;
   const std::uint32_t sides[] = {side(size_.width), side(size_.height)};
+  window_size_ = {sides[0], sides[1]};
   if (!gone_) {
     xcb_configure_window(connection_->xcb(), window_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, sides);
   }
@@ -159,6 +162,7 @@ void X11Window::hide() {
 void X11Window::tick() {
   if (busy_) return;
   Busy busy(busy_);
+  if (std::exchange(resize_pending_, false)) resize_now();
   drain();
   tick_view();
   draw();
@@ -174,21 +178,31 @@ void X11Window::on_descriptor() {
 int X11Window::descriptor() const { return connection_->descriptor(); }
 
 void X11Window::set_zoom(float zoom) {
-  if (busy_ || zoom == zoom_) return;
-  Busy busy(busy_);
+  if (zoom == zoom_) return;
   zoom_ = zoom;
-  if (!apply_scale()) return;
-  draw();
-  connection_->sync();
+  if (busy_) {
+    resize_pending_ = true;
+    return;
+  }
+  Busy busy(busy_);
+  resize_now();
 }
 
 void X11Window::set_scale(double scale) {
-  if (busy_ || scale == backing_scale_) return;
-  Busy busy(busy_);
+  if (scale == backing_scale_) return;
   backing_scale_ = scale;
+  if (busy_) {
+    resize_pending_ = true;
+    return;
+  }
+  Busy busy(busy_);
+  resize_now();
+}
+
+void X11Window::resize_now() {
   if (!apply_scale()) return;
   draw();
-  connection_->sync();
+  connection_->sync();  // the window has its new size when the host asks for it
 }
 
 void X11Window::set_badge(const std::string& text) {
@@ -276,6 +290,12 @@ void X11Window::handle_event(const xcb_generic_event_t& event) {
       if (e.event == window_ && moved && e.detail != XCB_NOTIFY_DETAIL_INFERIOR) deliver(RawFocusLost{});
       return;
     }
+    case XCB_CONFIGURE_NOTIFY: {
+      // The zoom does not follow the window's size; what lies outside the frame stays unpainted.
+      const auto& e = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+      if (e.window == window_) window_size_ = {e.width, e.height};
+      return;
+    }
     case XCB_UNMAP_NOTIFY: {
       const auto& e = reinterpret_cast<const xcb_unmap_notify_event_t&>(event);
       if (e.window != window_) return;
@@ -301,6 +321,7 @@ void X11Window::deliver(RawKind input) {
     auto state = editor_.try_borrow();
     if (!state) return;
     view_->handle(**state, RawInput{std::move(input), now_ms()});
+    if (!gone_) cursors_->show(view_->cursor(**state));
   }
   follow_text(last_time_);
 }
@@ -363,6 +384,7 @@ void X11Window::tick_view() {
     auto state = editor_.try_borrow();
     if (!state) return;
     view_->tick(**state, now);
+    if (!gone_) cursors_->show(view_->cursor(**state));
   }
   follow_text(XCB_CURRENT_TIME);
 }
@@ -378,16 +400,16 @@ void X11Window::draw() {
   const std::span<const PixelRect> drawn = view_->render(**state, frame);
   if (redraw_all_) {
     const PixelRect whole{0, 0, static_cast<std::int32_t>(size_.width), static_cast<std::int32_t>(size_.height)};
-    presenter_->present(std::span<const PixelRect>(&whole, 1), size_);
+    presenter_->present(std::span<const PixelRect>(&whole, 1), window_size_);
   } else {
-    presenter_->present(drawn, size_);
+    presenter_->present(drawn, window_size_);
   }
   redraw_all_ = false;
 }
 
 void X11Window::expose(const PixelRect& rect) {
   if (gone_) return;
-  presenter_->present(std::span<const PixelRect>(&rect, 1), size_);
+  presenter_->present(std::span<const PixelRect>(&rect, 1), window_size_);
 }
 
 }  // namespace quillframe

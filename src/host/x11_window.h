@@ -15,6 +15,7 @@
 #include "editor/editor_view.h"
 #include "host/embedded_window.h"
 #include "host/x11_connection.h"
+#include "host/x11_cursors.h"
 #include "host/x11_input.h"
 #include "host/x11_keyboard.h"
 #include "host/x11_presenter.h"
@@ -45,6 +46,7 @@ class X11Window final : public EmbeddedWindow {
             std::unique_ptr<EditorView> view, const OpenOptions& options);
   Status create(xcb_window_t parent, const std::string& title);
   Status apply_scale();
+  void resize_now();
   void set_embed_info(bool mapped);
   // Handles every queued event.
   void drain();
@@ -66,15 +68,19 @@ class X11Window final : public EmbeddedWindow {
   std::unique_ptr<EditorView> view_;
   std::unique_ptr<X11Presenter> presenter_;
   std::unique_ptr<X11Keyboard> keyboard_;
+  std::unique_ptr<X11Cursors> cursors_;
   xcb_window_t window_ = 0;
   xcb_colormap_t colormap_ = 0;
   float base_width_;
   float base_height_;
   float zoom_;
   double backing_scale_;
-  PixelSize size_;
+  PixelSize size_;    // the frame's
+  PixelSize window_size_;  // the window's as the server last said (a host may resize it)
   PointerTranslator pointer_;
   bool redraw_all_ = true;  // the next draw presents the whole frame
+  // A zoom or scale that arrived while the window was inside a call of its own, for the next tick.
+  bool resize_pending_ = false;
   bool ticked_ = false;
   double last_tick_ = 0;
   bool pressed_ = false;  // a button is held inside the editor

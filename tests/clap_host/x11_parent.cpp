@@ -2,6 +2,7 @@
 
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 #include <xcb/xtest.h>
 
 #include <cstdlib>
@@ -112,9 +113,41 @@ std::optional<std::vector<std::uint32_t>> X11Parent::pixels(std::uint32_t window
   return words;
 }
 
+void X11Parent::set_resources(std::string_view text) const {
+  xcb_connection_t* xcb = connection_->xcb;
+  if (text.empty()) {
+    xcb_delete_property(xcb, connection_->screen->root, XCB_ATOM_RESOURCE_MANAGER);
+  } else {
+    xcb_change_property(xcb, XCB_PROP_MODE_REPLACE, connection_->screen->root, XCB_ATOM_RESOURCE_MANAGER,
+                        XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(text.size()), text.data());
+  }
+  sync();
+}
+
 bool X11Parent::server_has_shm() const {
   const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection_->xcb, &xcb_shm_id);
   return shm && shm->present;
+}
+
+std::optional<std::uint32_t> X11Parent::cursor_serial() const {
+  xcb_connection_t* xcb = connection_->xcb;
+  std::free(xcb_xfixes_query_version_reply(xcb, xcb_xfixes_query_version(xcb, 4, 0), nullptr));
+  Freed<xcb_xfixes_get_cursor_image_reply_t> image{
+      xcb_xfixes_get_cursor_image_reply(xcb, xcb_xfixes_get_cursor_image(xcb), nullptr)};
+  if (!image) return std::nullopt;
+  return image->cursor_serial;
+}
+
+std::optional<std::uint32_t> X11Parent::embed_flags(std::uint32_t window) const {
+  xcb_connection_t* xcb = connection_->xcb;
+  const char name[] = "_XEMBED_INFO";
+  Freed<xcb_intern_atom_reply_t> atom{
+      xcb_intern_atom_reply(xcb, xcb_intern_atom(xcb, 1, sizeof name - 1, name), nullptr)};
+  if (!atom || atom->atom == XCB_ATOM_NONE) return std::nullopt;
+  Freed<xcb_get_property_reply_t> info{
+      xcb_get_property_reply(xcb, xcb_get_property(xcb, 0, window, atom->atom, atom->atom, 0, 2), nullptr)};
+  if (!info || info->format != 32 || xcb_get_property_value_length(info.reply) != 8) return std::nullopt;
+  return static_cast<const std::uint32_t*>(xcb_get_property_value(info.reply))[1];
 }
 
 void X11Parent::move_to(std::uint32_t window, std::int32_t x, std::int32_t y) const {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "base/result.h"
@@ -42,6 +43,12 @@ class X11Parent {
   // The window's pixels as 0xRRGGBB words, rows top to bottom; nothing when it is not viewable.
   std::optional<std::vector<std::uint32_t>> pixels(std::uint32_t window) const;
   bool server_has_shm() const;
+  // Replaces the root window's resource database (RESOURCE_MANAGER); an empty text removes it.
+  void set_resources(std::string_view text) const;
+  // The flags word of the window's _XEMBED_INFO (1: mapped), when it has the property.
+  std::optional<std::uint32_t> embed_flags(std::uint32_t window) const;
+  // The serial of the cursor shown at the pointer (XFixes): the same cursor keeps its serial.
+  std::optional<std::uint32_t> cursor_serial() const;
 
   // XTest: the pointer to (x, y) inside the window, buttons and keys pressed and released.
   void move_to(std::uint32_t window, std::int32_t x, std::int32_t y) const;

@@ -118,7 +118,7 @@ TEST(Gui, AScaleOutsideHalfToFourIsRefusedAndChangesNothing) {
   }
 }
 
-TEST(Gui, SetParentFailsUntilTheWindowCanOpen) {
+TEST(Gui, SetParentRefusesAParentThatIsNotAnX11Window) {
   Session s;
   const clap_plugin_gui_t* gui = s->gui();
   ASSERT_TRUE(gui->create(s->clap(), CLAP_WINDOW_API_X11, false));

@@ -1,5 +1,9 @@
 #include "window_fixture.h"
 
+#include <cairo.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -62,6 +66,33 @@ std::vector<std::uint32_t> reference_frame(float zoom, double scale) {
   for (int y = 0; y < frame->height(); ++y) {
     for (int x = 0; x < frame->width(); ++x) words.push_back(pack_pixel(access.get(x, y)) & 0xffffff);
   }
+  return words;
+}
+
+std::optional<std::vector<std::uint32_t>> snapshot_frame(float zoom, double scale) {
+  const std::string out = testing::TempDir() + "window-snapshot-" + std::to_string(getpid()) + ".png";
+  const std::string command = std::string("\"") + QUENBURY_SNAPSHOT_PATH + "\" --zoom " + std::to_string(zoom) +
+                              " --scale " + std::to_string(scale) + " --out \"" + out + "\" >/dev/null";
+  if (std::system(command.c_str()) != 0) return std::nullopt;
+  cairo_surface_t* png = cairo_image_surface_create_from_png(out.c_str());
+  std::remove(out.c_str());
+  if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(png);
+    return std::nullopt;
+  }
+  const int width = cairo_image_surface_get_width(png);
+  const int height = cairo_image_surface_get_height(png);
+  const int stride = cairo_image_surface_get_stride(png);
+  const unsigned char* data = cairo_image_surface_get_data(png);
+  std::vector<std::uint32_t> words;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      std::uint32_t word;
+      std::memcpy(&word, data + y * stride + x * 4, 4);
+      words.push_back(word & 0xffffff);
+    }
+  }
+  cairo_surface_destroy(png);
   return words;
 }
 

@@ -50,6 +50,8 @@ void pump_for(Session& s, std::chrono::milliseconds time);
 
 // The frame a new instance's editor view renders at a zoom and scale, as 0xRRGGBB words.
 std::vector<std::uint32_t> reference_frame(float zoom, double scale);
+// The same frame as quenbury-snapshot draws it into a PNG; nothing if the tool failed.
+std::optional<std::vector<std::uint32_t>> snapshot_frame(float zoom, double scale);
 // How many pixels differ.
 std::size_t differences(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b);
 

@@ -124,5 +124,29 @@ TEST_F(WindowInput, HidingMidDragEndsTheGesture) {
   s->gui()->destroy(s->clap());
 }
 
+TEST_F(WindowInput, ThePointerTakesEachControlsShapeAndKeepsItsCursor) {
+  ASSERT_TRUE(make_parent(1290, 150));
+  Session s;
+  open(s, 1.0);
+  const auto serial_at = [&](std::int32_t x, std::int32_t y) {
+    parent->move_to(child, x, y);
+    std::optional<std::uint32_t> serial;
+    pump_until(s, [&] {
+      serial = parent->cursor_serial();
+      return false;
+    }, 60ms);
+    return serial;
+  };
+  const auto knob = serial_at(GAMMA_X, GAMMA_Y);
+  const auto button = serial_at(AUTO_GAIN_X, AUTO_GAIN_Y);
+  const auto bare = serial_at(5, 5);
+  ASSERT_TRUE(knob && button && bare);
+  EXPECT_NE(*knob, *button) << "a knob resizes up and down, a button points";
+  EXPECT_NE(*knob, *bare);
+  EXPECT_NE(*button, *bare);
+  EXPECT_EQ(serial_at(GAMMA_X, GAMMA_Y), knob) << "the knob's cursor again, not a new one";
+  s->gui()->destroy(s->clap());
+}
+
 }  // namespace
 }  // namespace quillframe::test

@@ -26,11 +26,14 @@ TEST_F(Window, OpensAndTicksOnASixteenMillisecondTimerAndAWatchedDescriptor) {
   const std::uint32_t child = editor_window();
   ASSERT_NE(child, 0u);
   EXPECT_FALSE(parent->geometry(child)->mapped) << "shown only when the host says so";
+  EXPECT_EQ(parent->embed_flags(child), 0u);
   EXPECT_TRUE(s->gui()->show(s->clap()));
   EXPECT_TRUE(s.host.fire_timers());
   EXPECT_TRUE(pump_until(s, [&] { return parent->geometry(child)->mapped; }));
+  EXPECT_EQ(parent->embed_flags(child), 1u) << "_XEMBED_INFO says mapped";
   EXPECT_TRUE(s->gui()->hide(s->clap()));
   EXPECT_TRUE(pump_until(s, [&] { return !parent->geometry(child)->mapped; }));
+  EXPECT_EQ(parent->embed_flags(child), 0u);
   s->gui()->destroy(s->clap());
   EXPECT_EQ(s.host.unregistrations, (std::vector<clap_id>{s.host.registrations[0].id}));
   EXPECT_TRUE(s.host.timers.empty());
@@ -129,6 +132,11 @@ TEST_F(Window, ShowsWhatTheViewRendersAtEachScaleAndZoom) {
     EXPECT_EQ(geometry->height, h);
     EXPECT_EQ(std::size_t{w} * h, expected.size());
     EXPECT_TRUE(same) << (shown ? differences(*shown, expected) : expected.size()) << " pixels differ";
+    if (c.zoom == 1.5f) {
+      const auto snapshot = snapshot_frame(c.zoom, c.scale);
+      ASSERT_TRUE(snapshot) << "quenbury-snapshot failed";
+      EXPECT_EQ(differences(*snapshot, expected), 0u) << "the snapshot tool draws what the window shows";
+    }
     s->gui()->destroy(s->clap());
   }
 }
