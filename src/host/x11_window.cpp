@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "editor/editor_state.h"
+#include "host/desktop_programs.h"
+#include "host/native_preset_io.h"
 #include "host/x11_keys.h"
 
 namespace quillframe {
@@ -41,6 +43,23 @@ class Busy {
 
 std::uint16_t side(std::uint32_t pixels) { return static_cast<std::uint16_t>(std::min<std::uint32_t>(pixels, 0x7fff)); }
 
+// The host's top-level window that holds `window`: the ancestor whose parent is the root. The
+// desktop's dialogs attach to it. The window itself when the tree cannot be read.
+xcb_window_t top_level_of(xcb_connection_t* xcb, xcb_window_t window) {
+  constexpr int MAX_DEPTH = 64;  // a tree that deep is broken; stop rather than loop
+  xcb_window_t at = window;
+  for (int depth = 0; depth < MAX_DEPTH; ++depth) {
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(xcb, xcb_query_tree(xcb, at), nullptr);
+    if (!tree) return at;
+    const xcb_window_t up = tree->parent;
+    const bool at_top = up == tree->root || up == XCB_NONE;
+    std::free(tree);
+    if (at_top) return at;
+    at = up;
+  }
+  return at;
+}
+
 }  // namespace
 
 Result<std::unique_ptr<EmbeddedWindow>> open_embedded(std::uint64_t parent, const OpenOptions& options,
@@ -66,7 +85,17 @@ Result<std::unique_ptr<X11Window>> X11Window::open(xcb_window_t parent, const Op
   std::unique_ptr<X11Window> window(
       new X11Window(std::move(connection.value()), std::move(editor), std::move(view), options));
   if (Status created = window->create(parent, options.title); !created) return fail(created.error());
+  window->install_services(parent, options.title);
   return window;
+}
+
+void X11Window::install_services(xcb_window_t parent, const std::string& title) {
+  const DesktopSetup setup = DesktopSetup::from_environment(top_level_of(connection_->xcb(), parent));
+  sheet_ = Sheet::for_window(setup, title);
+  auto state = editor_.try_borrow();
+  if (!state) return;  // opened from inside a call that holds the editor: the services stay as they were
+  (*state)->set_preset_io(std::make_shared<NativePresetIo>(setup));
+  (*state)->set_text_prompt(sheet_);  // none without zenity: the fields then edit in place
 }
 
 X11Window::X11Window(std::unique_ptr<X11Connection> connection, SharedCell<EditorState> editor,
@@ -380,6 +409,7 @@ void X11Window::tick_view() {
   if (ticked_ && now - last_tick_ < MIN_TICK_MS) return;
   ticked_ = true;
   last_tick_ = now;
+  if (sheet_) sheet_->poll();  // a prompt's answer reaches its field before the view's tick
   {
     auto state = editor_.try_borrow();
     if (!state) return;
