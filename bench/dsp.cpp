@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "clap/float_mode.h"
+#include "base/float_mode.h"
 #include "quenbury/engine.h"
 #include "quenbury/params.h"
 

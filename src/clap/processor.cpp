@@ -4,9 +4,9 @@
 #include <array>
 #include <cstring>
 
+#include "base/float_mode.h"
 #include "bridge/engine.h"
 #include "clap/event_io.h"
-#include "clap/float_mode.h"
 #include "clap/host_reporter.h"
 #include "clap/shared.h"
 

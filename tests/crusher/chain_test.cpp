@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/float_mode.h"
 #include "crusher/bits.h"
 #include "crusher/chain_driver.h"
-#include "crusher/flush_denormals.h"
 #include "crusher/reference_chain.h"
 
 using crusher::Chain;
@@ -112,7 +112,7 @@ void expect_same(const std::vector<float>& got, const std::vector<float>& want, 
 }
 
 TEST(CrushChain, MatchesTheReferenceBitForBit) {
-  testing_support::FlushDenormals flush;
+  const quillframe::DenormalsOff denormals_off;
   for (const Switches& s : all_switches())
     for (std::size_t set = 0; set < std::size(PARAM_SETS); ++set) {
       const Params& first = PARAM_SETS[set];
@@ -198,7 +198,7 @@ TEST(CrushChain, DefaultsGiveOddMultiplesOfOneFifteenthAwayFromZero) {
 }
 
 TEST(CrushChain, MixZeroReturnsTheInputExactly) {
-  testing_support::FlushDenormals flush;
+  const quillframe::DenormalsOff denormals_off;
   for (const Switches& s : all_switches()) {
     SCOPED_TRACE(describe(s, 0));
     Chain chain(SR);
@@ -383,7 +383,7 @@ Burst run_with_burst(const Switches& s, bool burst) {
 }
 
 TEST(CrushChain, SamplesThatAreNotFiniteDoNotStickTheDetectors) {
-  testing_support::FlushDenormals flush;
+  const quillframe::DenormalsOff denormals_off;
   for (const Switches& s : all_switches()) {
     if (!s.auto_gain || s.symmetric) continue;
     SCOPED_TRACE(describe(s, 0));

@@ -6,9 +6,9 @@
 #include <limits>
 #include <vector>
 
+#include "base/float_mode.h"
 #include "base/numeric.h"
 #include "crusher/bits.h"
-#include "crusher/flush_denormals.h"
 #include "crusher/power.h"
 #include "crusher/reference_kernel.h"
 
@@ -141,7 +141,7 @@ void expect_kernel_matches_reference() {
 TEST(CrushKernel, MatchesTheReferenceBitForBit) { expect_kernel_matches_reference(); }
 
 TEST(CrushKernel, MatchesTheReferenceBitForBitWithDenormalsFlushed) {
-  testing_support::FlushDenormals flush;
+  const quillframe::DenormalsOff denormals_off;
   expect_kernel_matches_reference();
 }
 

@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <vector>
 
+#include "base/float_mode.h"
 #include "crusher/bits.h"
 #include "crusher/chain_driver.h"
-#include "crusher/flush_denormals.h"
 
 using crusher::PieceKernels;
 using crusher::Prepared;
@@ -30,7 +30,7 @@ TEST(PieceKernels, VectorAndPortableGiveTheSameBits) {
   const PieceKernels* vector = crusher::avx2_kernels();
   if (vector == nullptr || !__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 here";
   const PieceKernels& portable = crusher::portable_kernels();
-  testing_support::FlushDenormals flush;
+  const quillframe::DenormalsOff denormals_off;
 
   const Prepared settings[] = {
       Prepared::make({}),

@@ -6,10 +6,10 @@
 #include <limits>
 #include <vector>
 
+#include "base/float_mode.h"
 #include "clap_host/audio_counting.h"
 #include "crusher/bits.h"
 #include "crusher/chain_driver.h"
-#include "crusher/flush_denormals.h"
 #include "crusher/reference_chain.h"
 #include "quenbury/params.h"
 
@@ -128,7 +128,7 @@ void move_targets(QuenburyEngine& engine) {
 }
 
 TEST(QuenburyEngine, BlockSizesDoNotChangeTheBits) {
-  testing_support::FlushDenormals flush;
+  const quillframe::DenormalsOff denormals_off;
   const std::vector<float> input_l = test_signal(64, 8);
   const std::vector<float> input_r = test_signal(64, 9);
 
@@ -192,7 +192,7 @@ TEST(QuenburyEngine, BlockSizesDoNotChangeTheBits) {
 }
 
 TEST(QuenburyEngine, MonoPathMatchesTheReference) {
-  testing_support::FlushDenormals flush;
+  const quillframe::DenormalsOff denormals_off;
   QuenburyEngine engine = activated({{param::GAMMA, -0.4f}, {param::AUTO_GAIN, 1.0f}, {param::DETECT, 0.0f}});
   reference::Chain ref(SR);
   ref.gamma.target = -0.4f;
@@ -212,7 +212,7 @@ TEST(QuenburyEngine, MonoPathMatchesTheReference) {
 }
 
 TEST(QuenburyEngine, ResetStartsAfreshFromTheCurrentTargets) {
-  testing_support::FlushDenormals flush;
+  const quillframe::DenormalsOff denormals_off;
   const std::vector<std::pair<std::uint32_t, float>> final_values = {
       {param::GAIN, 9.0f}, {param::AUTO_GAIN, 1.0f}, {param::DECAY, 40.0f}, {param::STEREO, 2.0f}};
 
