@@ -29,7 +29,7 @@ bool same_kernel_settings(const Settings& a, const Settings& b) {
 }  // namespace
 
 Chain::Chain(float sample_rate, Simd simd)
-    : sample_rate_(sample_rate), kernels_(simd == Simd::Portable ? &portable_kernels() : &best_kernels()) {
+    : sample_rate_(sample_rate), kernels_(kernels_for(simd) != nullptr ? kernels_for(simd) : &portable_kernels()) {
   const float attack = std::exp(-1.0f / nan_max(0.0005f * sample_rate, SMALLEST_NORMAL));
   const float decay = decay_coefficient(sample_rate, decay_applied_);
   for (Detector& d : detectors_) d = {.attack = attack, .peak_decay = decay, .range_decay = decay};

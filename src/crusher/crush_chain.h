@@ -21,12 +21,10 @@ inline constexpr std::size_t CONTROL_PERIOD = 32;
 
 enum class StereoMode : std::uint8_t { Mono = 0, Separate = 1, Linked = 2 };
 
-// Which piece kernels a chain runs: the fastest this processor offers, or the portable ones.
-// Both give the same bits.
-enum class Simd : std::uint8_t { Best, Portable };
-
 class Chain {
  public:
+  // simd names the piece kernels it runs (every set gives the same bits); a set that cannot run
+  // here gives the portable one.
   explicit Chain(float sample_rate, Simd simd = Simd::Best);
 
   // Jumps every smoothed quantity to its target and clears the detectors.

@@ -1,7 +1,8 @@
 #pragma once
 // The per-sample work of the chain over a run of samples within one control period: the
-// kernel, the gain and mix ramps and the dry/wet mix. There is a portable set and an AVX2 set
-// with the same results bit for bit; the chain picks one when it is built.
+// kernel, the gain and mix ramps and the dry/wet mix. There is a portable set (vectors of four
+// on x86-64 and aarch64) and an AVX2 set with the same results bit for bit; the chain picks one
+// when it is built.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,10 +29,15 @@ struct PieceKernels {
   void (*mono)(const Prepared& prepared, const Piece& piece, float* left, float* right, std::size_t count);
 };
 
+// The sets by name: the fastest this processor runs, or one set in particular.
+enum class Simd : std::uint8_t { Best, Portable, Avx2 };
+
 const PieceKernels& portable_kernels();
 // The AVX2 set, or null where it was not built.
 const PieceKernels* avx2_kernels();
 // The AVX2 set when this processor and system run it, else the portable one.
 const PieceKernels& best_kernels();
+// The named set, or null where this build or processor cannot run it.
+const PieceKernels* kernels_for(Simd simd);
 
 }  // namespace crusher

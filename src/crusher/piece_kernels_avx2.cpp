@@ -9,8 +9,8 @@
 
 #include <immintrin.h>
 
+#include "crusher/lane_pair.h"
 #include "crusher/piece_lanes.h"
-#include "crusher/power_series.h"
 
 namespace crusher {
 namespace {
@@ -65,48 +65,6 @@ CRUSHER_LANE Double4 times_power_of_two(Double4 q, Double4 n) {
   return q * Double4(_mm256_castsi256_pd(_mm256_slli_epi64(biased, 52)));
 }
 
-// Two vectors handled as one lane type: their operations interleave in program order, so two
-// independent dependency chains keep the units busy where one would wait on latencies.
-template <class L>
-struct Pair {
-  L a, b;
-  Pair() = default;
-  template <class Scalar>
-  Pair(Scalar x) : a(x), b(x) {}  // NOLINT: as Float8
-  Pair(L x, L y) : a(x), b(y) {}
-};
-
-template <class L>
-CRUSHER_LANE Pair<L> operator+(Pair<L> x, Pair<L> y) { return {x.a + y.a, x.b + y.b}; }
-template <class L>
-CRUSHER_LANE Pair<L> operator-(Pair<L> x, Pair<L> y) { return {x.a - y.a, x.b - y.b}; }
-template <class L>
-CRUSHER_LANE Pair<L> operator*(Pair<L> x, Pair<L> y) { return {x.a * y.a, x.b * y.b}; }
-template <class L>
-CRUSHER_LANE Pair<L> operator/(Pair<L> x, Pair<L> y) { return {x.a / y.a, x.b / y.b}; }
-template <class L>
-CRUSHER_LANE auto operator<(Pair<L> x, Pair<L> y) { return Pair<decltype(x.a < y.a)>{x.a < y.a, x.b < y.b}; }
-template <class L>
-CRUSHER_LANE auto operator<=(Pair<L> x, Pair<L> y) { return Pair<decltype(x.a <= y.a)>{x.a <= y.a, x.b <= y.b}; }
-template <class L>
-CRUSHER_LANE auto operator>(Pair<L> x, Pair<L> y) { return Pair<decltype(x.a > y.a)>{x.a > y.a, x.b > y.b}; }
-template <class L>
-CRUSHER_LANE auto operator>=(Pair<L> x, Pair<L> y) { return Pair<decltype(x.a >= y.a)>{x.a >= y.a, x.b >= y.b}; }
-template <class M, class L>
-CRUSHER_LANE Pair<L> select(Pair<M> m, Pair<L> x, Pair<L> y) { return {select(m.a, x.a, y.a), select(m.b, x.b, y.b)}; }
-template <class M>
-CRUSHER_LANE Pair<M> either(Pair<M> x, Pair<M> y) { return {either(x.a, y.a), either(x.b, y.b)}; }
-template <class L>
-CRUSHER_LANE Pair<L> floor_of(Pair<L> x) { return {floor_of(x.a), floor_of(x.b)}; }
-template <class L>
-CRUSHER_LANE Pair<L> abs_of(Pair<L> x) { return {abs_of(x.a), abs_of(x.b)}; }
-template <class L>
-CRUSHER_LANE Pair<L> round_nearest(Pair<L> x) { return {round_nearest(x.a), round_nearest(x.b)}; }
-template <class L>
-CRUSHER_LANE Pair<L> times_power_of_two(Pair<L> q, Pair<L> n) {
-  return {times_power_of_two(q.a, n.a), times_power_of_two(q.b, n.b)};
-}
-
 // The mantissa in [1, 2) and the unbiased exponent of positive doubles.
 CRUSHER_LANE Double4 mantissa_of(Double4 x) {
   const __m256i bits = _mm256_castpd_si256(x.v);
@@ -120,17 +78,6 @@ CRUSHER_LANE Double4 exponent_of(Double4 x) {
   const Double4 shifted(_mm256_castsi256_pd(_mm256_or_si256(field, _mm256_set1_epi64x(TWO_TO_52_BITS))));
   return (shifted - Double4(4503599627370496.0)) - Double4(1023.0);
 }
-template <class L>
-CRUSHER_LANE Pair<L> mantissa_of(Pair<L> x) { return {mantissa_of(x.a), mantissa_of(x.b)}; }
-template <class L>
-CRUSHER_LANE Pair<L> exponent_of(Pair<L> x) { return {exponent_of(x.a), exponent_of(x.b)}; }
-
-// The portable power function's steps on positive doubles.
-template <class D>
-CRUSHER_LANE D power_positive(D x, D y) {
-  return power_series::exp2_of(y * power_series::log2_of(mantissa_of(x), exponent_of(x)));
-}
-
 CRUSHER_LANE Double4 low_half(Float8 x) { return Double4(_mm256_cvtps_pd(_mm256_castps256_ps128(x.v))); }
 CRUSHER_LANE Double4 high_half(Float8 x) { return Double4(_mm256_cvtps_pd(_mm256_extractf128_ps(x.v, 1))); }
 CRUSHER_LANE Float8 from_halves(Double4 low, Double4 high) {
@@ -139,13 +86,7 @@ CRUSHER_LANE Float8 from_halves(Double4 low, Double4 high) {
 
 using Float16 = Pair<Float8>;
 
-CRUSHER_LANE Float16 power_of(Float16 x, float y) {
-  if (y == 1.0f) return x;
-  const Pair<Pair<Double4>> halves{{low_half(x.a), high_half(x.a)}, {low_half(x.b), high_half(x.b)}};
-  const Pair<Pair<Double4>> result = power_positive(halves, Pair<Pair<Double4>>(static_cast<double>(y)));
-  const Float16 powered{from_halves(result.a.a, result.a.b), from_halves(result.b.a, result.b.b)};
-  return select(x > Float16(0.0f), powered, Float16(0.0f));
-}
+CRUSHER_LANE Float16 power_of(Float16 x, float y) { return power_of_pair(x, y); }
 
 }  // namespace
 

@@ -2,7 +2,7 @@
 // The two halves of the kernel's power function, x^y = 2^(y * log2 x), written once for every
 // double-lane type D (double itself, or a vector of doubles), so that the scalar and the vector
 // kernels perform the same operations in the same order. A lane type supplies arithmetic,
-// comparisons, select, round_nearest and times_power_of_two.
+// comparisons, select, round_nearest, times_power_of_two, mantissa_of and exponent_of.
 
 #include <array>
 #include <cstddef>
@@ -68,6 +68,13 @@ CRUSHER_LANE D exp2_of(D z) {
   const D q2 = (D(c[8]) + D(c[9]) * r) + (D(c[10]) + D(c[11]) * r) * r2;
   const D sum = (q0 + q1 * r4) + q2 * (r4 * r4);
   return times_power_of_two(sum, n);
+}
+
+// x^y for positive x, the two halves joined: the lane type also supplies mantissa_of and
+// exponent_of, which split a positive double into its mantissa in [1, 2) and its exponent.
+template <class D>
+CRUSHER_LANE D power_positive(D x, D y) {
+  return exp2_of(y * log2_of(mantissa_of(x), exponent_of(x)));
 }
 
 }  // namespace crusher::power_series

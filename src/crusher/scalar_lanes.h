@@ -26,6 +26,14 @@ CRUSHER_LANE double times_power_of_two(double q, double n) {
   return q * std::bit_cast<double>(biased << 52);
 }
 
+// The mantissa in [1, 2) and the unbiased exponent of a positive normal double.
+CRUSHER_LANE double mantissa_of(double x) {
+  constexpr std::uint64_t MANTISSA_BITS = 0x000F'FFFF'FFFF'FFFFull;
+  constexpr std::uint64_t ONE_BITS = 0x3FF0'0000'0000'0000ull;
+  return std::bit_cast<double>((std::bit_cast<std::uint64_t>(x) & MANTISSA_BITS) | ONE_BITS);
+}
+CRUSHER_LANE double exponent_of(double x) { return static_cast<double>(std::bit_cast<std::uint64_t>(x) >> 52) - 1023.0; }
+
 float power(float x, float y);
 CRUSHER_LANE float power_of(float x, float y) { return power(x, y); }
 

@@ -1,0 +1,67 @@
+#pragma once
+// Two vectors handled as one lane type: their operations interleave in program order, so two
+// independent dependency chains keep the units busy where one would wait on latencies. A lane
+// type L supplies the operations; the pair forwards each to both halves.
+
+#include "crusher/power_series.h"
+#include "crusher/scalar_lanes.h"
+
+namespace crusher {
+
+template <class L>
+struct Pair {
+  L a, b;
+  Pair() = default;
+  template <class Scalar>
+  Pair(Scalar x) : a(x), b(x) {}  // NOLINT: constants read like numbers in the formulas
+  Pair(L x, L y) : a(x), b(y) {}
+};
+
+template <class L>
+CRUSHER_LANE Pair<L> operator+(Pair<L> x, Pair<L> y) { return {x.a + y.a, x.b + y.b}; }
+template <class L>
+CRUSHER_LANE Pair<L> operator-(Pair<L> x, Pair<L> y) { return {x.a - y.a, x.b - y.b}; }
+template <class L>
+CRUSHER_LANE Pair<L> operator*(Pair<L> x, Pair<L> y) { return {x.a * y.a, x.b * y.b}; }
+template <class L>
+CRUSHER_LANE Pair<L> operator/(Pair<L> x, Pair<L> y) { return {x.a / y.a, x.b / y.b}; }
+template <class L>
+CRUSHER_LANE auto operator<(Pair<L> x, Pair<L> y) { return Pair<decltype(x.a < y.a)>{x.a < y.a, x.b < y.b}; }
+template <class L>
+CRUSHER_LANE auto operator<=(Pair<L> x, Pair<L> y) { return Pair<decltype(x.a <= y.a)>{x.a <= y.a, x.b <= y.b}; }
+template <class L>
+CRUSHER_LANE auto operator>(Pair<L> x, Pair<L> y) { return Pair<decltype(x.a > y.a)>{x.a > y.a, x.b > y.b}; }
+template <class L>
+CRUSHER_LANE auto operator>=(Pair<L> x, Pair<L> y) { return Pair<decltype(x.a >= y.a)>{x.a >= y.a, x.b >= y.b}; }
+template <class M, class L>
+CRUSHER_LANE Pair<L> select(Pair<M> m, Pair<L> x, Pair<L> y) { return {select(m.a, x.a, y.a), select(m.b, x.b, y.b)}; }
+template <class M>
+CRUSHER_LANE Pair<M> either(Pair<M> x, Pair<M> y) { return {either(x.a, y.a), either(x.b, y.b)}; }
+template <class L>
+CRUSHER_LANE Pair<L> floor_of(Pair<L> x) { return {floor_of(x.a), floor_of(x.b)}; }
+template <class L>
+CRUSHER_LANE Pair<L> abs_of(Pair<L> x) { return {abs_of(x.a), abs_of(x.b)}; }
+template <class L>
+CRUSHER_LANE Pair<L> round_nearest(Pair<L> x) { return {round_nearest(x.a), round_nearest(x.b)}; }
+template <class L>
+CRUSHER_LANE Pair<L> times_power_of_two(Pair<L> q, Pair<L> n) {
+  return {times_power_of_two(q.a, n.a), times_power_of_two(q.b, n.b)};
+}
+template <class L>
+CRUSHER_LANE Pair<L> mantissa_of(Pair<L> x) { return {mantissa_of(x.a), mantissa_of(x.b)}; }
+template <class L>
+CRUSHER_LANE Pair<L> exponent_of(Pair<L> x) { return {exponent_of(x.a), exponent_of(x.b)}; }
+
+// x^y for a pair of float vectors, each widened into two double vectors for the power function:
+// the float vector type supplies low_half, high_half and from_halves.
+template <class F>
+CRUSHER_LANE Pair<F> power_of_pair(Pair<F> x, float y) {
+  if (y == 1.0f) return x;
+  using Doubles = Pair<Pair<decltype(low_half(x.a))>>;
+  const Doubles halves{{low_half(x.a), high_half(x.a)}, {low_half(x.b), high_half(x.b)}};
+  const Doubles result = power_series::power_positive(halves, Doubles(static_cast<double>(y)));
+  const Pair<F> powered{from_halves(result.a.a, result.a.b), from_halves(result.b.a, result.b.b)};
+  return select(x > Pair<F>(0.0f), powered, Pair<F>(0.0f));
+}
+
+}  // namespace crusher

@@ -1,0 +1,189 @@
+#pragma once
+// The portable vector lanes: four floats (two doubles inside the power function) through the
+// compiler's vector extensions, which every x86-64 processor (SSE2) and every aarch64 one
+// (NEON) runs. The few operations the extensions lack (floor, rounding, widening) come from
+// each architecture's own instructions, giving lane by lane what the scalar functions give.
+// Elsewhere CRUSHER_PORTABLE_VECTORS is 0 and the portable kernels are the scalar ones.
+// Only piece_kernels.cpp includes this: the types sit in an anonymous namespace.
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "crusher/lane_pair.h"
+
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#define CRUSHER_PORTABLE_VECTORS 1
+#elif defined(__aarch64__)
+#include <arm_neon.h>
+#define CRUSHER_PORTABLE_VECTORS 1
+#else
+#define CRUSHER_PORTABLE_VECTORS 0
+#endif
+
+#if CRUSHER_PORTABLE_VECTORS
+
+namespace crusher {
+namespace {
+
+using F32x4 = float __attribute__((vector_size(16)));
+using I32x4 = std::int32_t __attribute__((vector_size(16)));
+using F64x2 = double __attribute__((vector_size(16)));
+using U64x2 = std::uint64_t __attribute__((vector_size(16)));
+
+// 1.5 * 2^52: added to a double below 2^51 in size, it leaves the integer nearest to that
+// double in the low bits of the sum.
+constexpr double ROUNDING_SHIFT = 6755399441055744.0;
+
+template <class V>
+CRUSHER_LANE V blend(V mask_bits, V a, V b) {
+  return (mask_bits & a) | (~mask_bits & b);
+}
+
+// A vector of raw lanes R whose comparisons give masks of raw integer lanes M.
+template <class R, class M>
+struct Lanes {
+  R v;
+  Lanes() = default;
+  template <class Scalar>
+  Lanes(Scalar x) : v(R{} + x) {}  // NOLINT: constants read like numbers in the formulas
+  explicit Lanes(R x) : v(x) {}
+};
+
+template <class M>
+struct Mask {
+  M m;
+};
+
+template <class R, class M>
+CRUSHER_LANE Lanes<R, M> operator+(Lanes<R, M> a, Lanes<R, M> b) { return Lanes<R, M>(a.v + b.v); }
+template <class R, class M>
+CRUSHER_LANE Lanes<R, M> operator-(Lanes<R, M> a, Lanes<R, M> b) { return Lanes<R, M>(a.v - b.v); }
+template <class R, class M>
+CRUSHER_LANE Lanes<R, M> operator*(Lanes<R, M> a, Lanes<R, M> b) { return Lanes<R, M>(a.v * b.v); }
+template <class R, class M>
+CRUSHER_LANE Lanes<R, M> operator/(Lanes<R, M> a, Lanes<R, M> b) { return Lanes<R, M>(a.v / b.v); }
+template <class R, class M>
+CRUSHER_LANE Mask<M> operator<(Lanes<R, M> a, Lanes<R, M> b) { return {std::bit_cast<M>(a.v < b.v)}; }
+template <class R, class M>
+CRUSHER_LANE Mask<M> operator<=(Lanes<R, M> a, Lanes<R, M> b) { return {std::bit_cast<M>(a.v <= b.v)}; }
+template <class R, class M>
+CRUSHER_LANE Mask<M> operator>(Lanes<R, M> a, Lanes<R, M> b) { return {std::bit_cast<M>(a.v > b.v)}; }
+template <class R, class M>
+CRUSHER_LANE Mask<M> operator>=(Lanes<R, M> a, Lanes<R, M> b) { return {std::bit_cast<M>(a.v >= b.v)}; }
+template <class R, class M>
+CRUSHER_LANE Lanes<R, M> select(Mask<M> mask, Lanes<R, M> a, Lanes<R, M> b) {
+  return Lanes<R, M>(std::bit_cast<R>(blend(mask.m, std::bit_cast<M>(a.v), std::bit_cast<M>(b.v))));
+}
+template <class M>
+CRUSHER_LANE Mask<M> either(Mask<M> a, Mask<M> b) { return {a.m | b.m}; }
+
+using Float4 = Lanes<F32x4, I32x4>;
+using Double2 = Lanes<F64x2, U64x2>;
+
+CRUSHER_LANE I32x4 bits_of(F32x4 v) { return std::bit_cast<I32x4>(v); }
+CRUSHER_LANE F32x4 floats_of(I32x4 b) { return std::bit_cast<F32x4>(b); }
+CRUSHER_LANE U64x2 bits_of(F64x2 v) { return std::bit_cast<U64x2>(v); }
+CRUSHER_LANE F64x2 doubles_of(U64x2 b) { return std::bit_cast<F64x2>(b); }
+
+CRUSHER_LANE Float4 abs_of(Float4 a) { return Float4(floats_of(bits_of(a.v) & 0x7FFF'FFFF)); }
+
+CRUSHER_LANE Float4 floor_of(Float4 a) {
+#if defined(__aarch64__)
+  return Float4(std::bit_cast<F32x4>(vrndmq_f32(std::bit_cast<float32x4_t>(a.v))));
+#else
+  // Below 2^23 in size through a truncating conversion, stepped down where it went up and
+  // given the input's sign (so -0 stays -0); from 2^23 on a float is an integer already, and
+  // not-a-number stays itself.
+  const I32x4 sign = bits_of(a.v) & static_cast<std::int32_t>(0x8000'0000u);
+  const I32x4 small = floats_of(bits_of(a.v) & 0x7FFF'FFFF) < 8388608.0f;
+  const F32x4 in_range = floats_of(small & bits_of(a.v));
+  const F32x4 truncated = __builtin_convertvector(__builtin_convertvector(in_range, I32x4), F32x4);
+  const F32x4 one_if_above = floats_of((truncated > in_range) & bits_of(F32x4{} + 1.0f));
+  const F32x4 floored = floats_of(bits_of(truncated - one_if_above) | sign);
+  return Float4(floats_of(blend(small, bits_of(floored), bits_of(a.v))));
+#endif
+}
+
+// nearbyint lane by lane, for doubles below 2^51 in size (the power function's exponents).
+CRUSHER_LANE Double2 round_nearest(Double2 a) {
+#if defined(__aarch64__)
+  return Double2(std::bit_cast<F64x2>(vrndiq_f64(std::bit_cast<float64x2_t>(a.v))));
+#else
+  const F64x2 rounded = (a.v + ROUNDING_SHIFT) - ROUNDING_SHIFT;
+  return Double2(doubles_of(bits_of(rounded) | (bits_of(a.v) & 0x8000'0000'0000'0000ull)));
+#endif
+}
+
+// q * 2^n for an integral n whose power of two is a normal double.
+CRUSHER_LANE Double2 times_power_of_two(Double2 q, Double2 n) {
+  const U64x2 integer = bits_of(n.v + ROUNDING_SHIFT) - bits_of(F64x2{} + ROUNDING_SHIFT);
+  return q * Double2(doubles_of((integer + 1023) << 52));
+}
+
+// The mantissa in [1, 2) and the unbiased exponent of positive doubles.
+CRUSHER_LANE Double2 mantissa_of(Double2 x) {
+  return Double2(doubles_of((bits_of(x.v) & 0x000F'FFFF'FFFF'FFFFull) | 0x3FF0'0000'0000'0000ull));
+}
+CRUSHER_LANE Double2 exponent_of(Double2 x) {
+  // The exponent field placed below the mantissa of 2^52, then 2^52 taken away.
+  const F64x2 shifted = doubles_of((bits_of(x.v) >> 52) | 0x4330'0000'0000'0000ull);
+  return Double2((shifted - 4503599627370496.0) - 1023.0);
+}
+
+CRUSHER_LANE Double2 low_half(Float4 x) {
+#if defined(__aarch64__)
+  return Double2(std::bit_cast<F64x2>(vcvt_f64_f32(vget_low_f32(std::bit_cast<float32x4_t>(x.v)))));
+#else
+  return Double2(std::bit_cast<F64x2>(_mm_cvtps_pd(std::bit_cast<__m128>(x.v))));
+#endif
+}
+CRUSHER_LANE Double2 high_half(Float4 x) {
+#if defined(__aarch64__)
+  return Double2(std::bit_cast<F64x2>(vcvt_high_f64_f32(std::bit_cast<float32x4_t>(x.v))));
+#else
+  const __m128 v = std::bit_cast<__m128>(x.v);
+  return Double2(std::bit_cast<F64x2>(_mm_cvtps_pd(_mm_movehl_ps(v, v))));
+#endif
+}
+CRUSHER_LANE Float4 from_halves(Double2 low, Double2 high) {
+#if defined(__aarch64__)
+  const float64x2_t l = std::bit_cast<float64x2_t>(low.v);
+  return Float4(std::bit_cast<F32x4>(vcvt_high_f32_f64(vcvt_f32_f64(l), std::bit_cast<float64x2_t>(high.v))));
+#else
+  const __m128 l = _mm_cvtpd_ps(std::bit_cast<__m128d>(low.v));
+  return Float4(std::bit_cast<F32x4>(_mm_movelh_ps(l, _mm_cvtpd_ps(std::bit_cast<__m128d>(high.v)))));
+#endif
+}
+
+using Float8 = Pair<Float4>;
+
+CRUSHER_LANE Float8 power_of(Float8 x, float y) { return power_of_pair(x, y); }
+
+}  // namespace
+
+template <>
+struct LaneTraits<Float8> {
+  static constexpr std::size_t WIDTH = 8;
+  CRUSHER_LANE static Float8 load(const float* p) {
+    F32x4 a, b;
+    std::memcpy(&a, p, sizeof a);
+    std::memcpy(&b, p + 4, sizeof b);
+    return {Float4(a), Float4(b)};
+  }
+  CRUSHER_LANE static void store(float* p, Float8 v) {
+    std::memcpy(p, &v.a.v, sizeof v.a.v);
+    std::memcpy(p + 4, &v.b.v, sizeof v.b.v);
+  }
+  CRUSHER_LANE static Float8 time(std::uint32_t t) {
+    const auto first = static_cast<std::int32_t>(t);
+    const I32x4 a = I32x4{0, 1, 2, 3} + first;
+    return {Float4(__builtin_convertvector(a, F32x4)), Float4(__builtin_convertvector(a + 4, F32x4))};
+  }
+};
+
+}  // namespace crusher
+
+#endif
