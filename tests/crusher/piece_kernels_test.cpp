@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <cstddef>
+#include <limits>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "base/float_mode.h"
@@ -11,60 +14,100 @@
 #include "crusher/chain_driver.h"
 
 using crusher::PieceKernels;
-using crusher::Prepared;
 using crusher::Piece;
+using crusher::Prepared;
+using crusher::Simd;
 using testing_support::bits;
 
 namespace {
 
 bool same(float a, float b) { return bits(a) == bits(b) || (std::isnan(a) && std::isnan(b)); }
 
-TEST(PieceKernels, TheBestSetIsTheVectorOneWhereTheProcessorRunsIt) {
-  if (crusher::avx2_kernels() == nullptr || !__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 here";
-  EXPECT_EQ(&crusher::best_kernels(), crusher::avx2_kernels());
+TEST(PieceKernels, TheBestSetIsTheAvx2OneWhereTheProcessorRunsIt) {
+  const PieceKernels* avx2 = crusher::kernels_for(Simd::Avx2);
+  EXPECT_EQ(&crusher::best_kernels(), avx2 != nullptr ? avx2 : &crusher::portable_kernels());
+  EXPECT_EQ(crusher::kernels_for(Simd::Portable), &crusher::portable_kernels());
+#if defined(__x86_64__)
+  EXPECT_EQ(avx2 != nullptr, __builtin_cpu_supports("avx2") != 0);
+#else
+  EXPECT_EQ(avx2, nullptr);
+#endif
+}
+
+// What a piece gives for sample i, written out one sample at a time with the scalar kernel.
+float expected_sample(const Prepared& p, const Piece& piece, std::size_t i, float x, std::optional<float> right) {
+  const float t = static_cast<float>(piece.first_time + i);
+  const float m = piece.mix_start + piece.mix_step * t;
+  const float scale = piece.scales != nullptr ? piece.scales[i] : piece.gain_start + piece.gain_step * t;
+  const float input = right ? (x + *right) / 2.0f : x;
+  const float wet =
+      piece.centres != nullptr ? p.crush(input - piece.centres[i], scale) + piece.centres[i] : p.crush(input, scale);
+  return (1.0f - m) * x + m * wet;
+}
+
+// Signals with the samples a host can send: not-a-number, infinities, denormals, huge values.
+std::vector<float> hostile(std::size_t n, unsigned seed) {
+  std::vector<float> x = testing_support::test_signal(n, seed);
+  const float odd[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                       -std::numeric_limits<float>::infinity(), 1e-40f, -1e-40f, 3e38f, 0.0f, -0.0f};
+  for (std::size_t k = 0; k < std::size(odd); ++k) x[(k * 5 + seed) % n] = odd[k];
+  return x;
 }
 
 // Every run length up to a period and beyond, so that every tail length meets the vector
-// kernels, for each kind of drive and both channel layouts.
-TEST(PieceKernels, VectorAndPortableGiveTheSameBits) {
-  const PieceKernels* vector = crusher::avx2_kernels();
-  if (vector == nullptr || !__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 here";
-  const PieceKernels& portable = crusher::portable_kernels();
-  const quillframe::DenormalsOff denormals_off;
-
+// kernels, for each kind of drive and both channel layouts, with and without denormals flushed.
+TEST(PieceKernels, EverySetGivesTheScalarKernelsBitsSampleBySample) {
   const Prepared settings[] = {
       Prepared::make({}),
       Prepared::make({.exponent = 3.1622777f, .bit_depth = 4.5f, .smoothing = 0.3f, .symmetric = true}),
       Prepared::make({.exponent = 0.2f, .bit_depth = 9.9f, .smoothing = 0.7f}),
+      Prepared::make({.exponent = 1.0f, .bit_depth = 16.0f, .smoothing = 0.5f}),
+      Prepared::make({.exponent = 10.0f, .bit_depth = 1.0f, .smoothing = 0.0f, .symmetric = true}),
   };
-  const std::vector<float> left_in = testing_support::test_signal(48, 3);
-  const std::vector<float> right_in = testing_support::test_signal(48, 4);
-  std::vector<float> scales(48);
-  std::vector<float> centres(48);
-  for (std::size_t i = 0; i < 48; ++i) {
+  constexpr std::size_t N = 48;
+  const std::vector<float> left_in = hostile(N, 3);
+  const std::vector<float> right_in = hostile(N, 4);
+  std::vector<float> scales(N);
+  std::vector<float> centres(N);
+  for (std::size_t i = 0; i < N; ++i) {
     scales[i] = 0.5f + static_cast<float>(i) * 0.37f;
     centres[i] = 0.01f * static_cast<float>(i % 7) - 0.03f;
   }
 
-  for (const Prepared& p : settings)
-    for (int drive = 0; drive < 3; ++drive)
-      for (std::size_t count = 0; count <= 40; ++count) {
-        Piece piece{.first_time = 3, .gain_start = 1.5f, .gain_step = 0.25f, .mix_start = 0.9f, .mix_step = -0.01f};
-        if (drive > 0) piece.scales = scales.data();
-        if (drive > 1) piece.centres = centres.data();
-        std::vector<float> a = left_in, b = left_in, ar = right_in, br = right_in;
-        vector->one(p, piece, a.data(), count);
-        portable.one(p, piece, b.data(), count);
-        for (std::size_t i = 0; i < a.size(); ++i) ASSERT_TRUE(same(a[i], b[i])) << "one, count " << count << " at " << i;
-        a = left_in;
-        b = left_in;
-        vector->mono(p, piece, a.data(), ar.data(), count);
-        portable.mono(p, piece, b.data(), br.data(), count);
-        for (std::size_t i = 0; i < a.size(); ++i) {
-          ASSERT_TRUE(same(a[i], b[i])) << "mono left, count " << count << " at " << i;
-          ASSERT_TRUE(same(ar[i], br[i])) << "mono right, count " << count << " at " << i;
-        }
-      }
+  for (Simd simd : {Simd::Portable, Simd::Avx2}) {
+    const PieceKernels* kernels = crusher::kernels_for(simd);
+    if (kernels == nullptr) continue;
+    const std::string set = simd == Simd::Portable ? "portable" : "avx2";
+    for (bool flushed : {false, true}) {
+      std::optional<quillframe::DenormalsOff> denormals_off;
+      if (flushed) denormals_off.emplace();
+      for (const Prepared& p : settings)
+        for (int drive = 0; drive < 3; ++drive)
+          for (std::size_t count = 0; count <= 40; ++count) {
+            Piece piece{.first_time = 3, .gain_start = 1.5f, .gain_step = 0.25f, .mix_start = 0.9f, .mix_step = -0.01f};
+            if (drive > 0) piece.scales = scales.data();
+            if (drive > 1) piece.centres = centres.data();
+            const std::string what = set + (flushed ? " flushed" : "") + " drive " + std::to_string(drive) +
+                                     " count " + std::to_string(count);
+            std::vector<float> l = left_in;
+            kernels->one(p, piece, l.data(), count);
+            for (std::size_t i = 0; i < N; ++i) {
+              const float want = i < count ? expected_sample(p, piece, i, left_in[i], std::nullopt) : left_in[i];
+              ASSERT_TRUE(same(l[i], want)) << what << " one at " << i << ": " << l[i] << " != " << want;
+            }
+            l = left_in;
+            std::vector<float> r = right_in;
+            kernels->mono(p, piece, l.data(), r.data(), count);
+            for (std::size_t i = 0; i < N; ++i) {
+              const bool inside = i < count;
+              const float want_l = inside ? expected_sample(p, piece, i, left_in[i], right_in[i]) : left_in[i];
+              const float want_r = inside ? expected_sample(p, piece, i, right_in[i], left_in[i]) : right_in[i];
+              ASSERT_TRUE(same(l[i], want_l)) << what << " mono left at " << i;
+              ASSERT_TRUE(same(r[i], want_r)) << what << " mono right at " << i;
+            }
+          }
+    }
+  }
 }
 
 }  // namespace
