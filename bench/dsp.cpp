@@ -1,7 +1,9 @@
-// The crusher's cost per stereo frame at three block sizes, for three settings, against a plain
-// stereo copy (the floor: what the processor does anyway for out-of-place buffers). Each
-// iteration copies the input into the output and crushes it in place with flush-to-zero on, as
-// the processor does for a block. The counter ns_per_frame is the time per stereo frame.
+// The crusher's cost per stereo frame at three block sizes, for three settings, through each
+// piece-kernel set this processor runs, against a plain stereo copy (the floor: what the
+// processor does anyway for out-of-place buffers). Each iteration copies the input into the
+// output and crushes it in place with flush-to-zero on, as the processor does for a block. The
+// benchmark's second argument names the kernel set (crusher::Simd: 1 portable, 2 AVX2); the
+// counter ns_per_frame is the time per stereo frame.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "base/float_mode.h"
+#include "crusher/piece_kernels.h"
 #include "quenbury/engine.h"
 #include "quenbury/params.h"
 
@@ -98,8 +101,10 @@ void bm_copy(benchmark::State& state) {
   clock.report(state, block.frames());
 }
 
-void bm_crush(benchmark::State& state, const Values* values, crusher::Simd simd) {
+void bm_crush(benchmark::State& state, const Values* values) {
   Block block(static_cast<std::size_t>(state.range(0)));
+  const auto simd = static_cast<crusher::Simd>(state.range(1));
+  state.SetLabel(simd == crusher::Simd::Avx2 ? "avx2" : "portable");
   quenbury::QuenburyEngine engine(SAMPLE_RATE, simd);
   for (std::uint32_t i = 0; i < quenbury::PARAMS.size(); ++i) engine.set_param(i, quenbury::PARAMS[i].default_value);
   for (const auto& [index, value] : *values) engine.set_param(index, value);
@@ -117,16 +122,24 @@ void bm_crush(benchmark::State& state, const Values* values, crusher::Simd simd)
   clock.report(state, block.frames());
 }
 
-#define FRAMES Arg(32)->Arg(512)->Arg(2048)
+constexpr std::int64_t BLOCK_SIZES[] = {32, 512, 2048};
 
-BENCHMARK(bm_copy)->FRAMES;
-BENCHMARK_CAPTURE(bm_crush, defaults, &DEFAULTS, crusher::Simd::Best)->FRAMES;
-BENCHMARK_CAPTURE(bm_crush, gamma_smooth_symmetric, &GAMMA_SMOOTH_SYMMETRIC, crusher::Simd::Best)->FRAMES;
-BENCHMARK_CAPTURE(bm_crush, auto_range_linked, &AUTO_RANGE_LINKED, crusher::Simd::Best)->FRAMES;
-// The same settings through the portable kernels, for comparison with the vector ones.
-BENCHMARK_CAPTURE(bm_crush, defaults_portable, &DEFAULTS, crusher::Simd::Portable)->Arg(512);
-BENCHMARK_CAPTURE(bm_crush, gamma_smooth_symmetric_portable, &GAMMA_SMOOTH_SYMMETRIC, crusher::Simd::Portable)->Arg(512);
-BENCHMARK_CAPTURE(bm_crush, auto_range_linked_portable, &AUTO_RANGE_LINKED, crusher::Simd::Portable)->Arg(512);
+void block_sizes(benchmark::internal::Benchmark* b) {
+  for (std::int64_t frames : BLOCK_SIZES) b->Arg(frames);
+}
+
+// Every block size through every kernel set that runs here, each set beside the other.
+void block_sizes_and_kernels(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"frames", "kernels"});
+  for (std::int64_t frames : BLOCK_SIZES)
+    for (crusher::Simd simd : {crusher::Simd::Portable, crusher::Simd::Avx2})
+      if (crusher::kernels_for(simd) != nullptr) b->Args({frames, static_cast<std::int64_t>(simd)});
+}
+
+BENCHMARK(bm_copy)->Apply(block_sizes);
+BENCHMARK_CAPTURE(bm_crush, defaults, &DEFAULTS)->Apply(block_sizes_and_kernels);
+BENCHMARK_CAPTURE(bm_crush, gamma_smooth_symmetric, &GAMMA_SMOOTH_SYMMETRIC)->Apply(block_sizes_and_kernels);
+BENCHMARK_CAPTURE(bm_crush, auto_range_linked, &AUTO_RANGE_LINKED)->Apply(block_sizes_and_kernels);
 
 }  // namespace
 
