@@ -124,12 +124,18 @@ void bm_crush(benchmark::State& state, const Values* values) {
 
 constexpr std::int64_t BLOCK_SIZES[] = {32, 512, 2048};
 
+// With repetitions, the fastest one is reported too: on a shared machine the others only add
+// what other work took from the processor.
+double fastest(const std::vector<double>& runs) { return *std::min_element(runs.begin(), runs.end()); }
+
 void block_sizes(benchmark::internal::Benchmark* b) {
+  b->ComputeStatistics("min", fastest);
   for (std::int64_t frames : BLOCK_SIZES) b->Arg(frames);
 }
 
 // Every block size through every kernel set that runs here, each set beside the other.
 void block_sizes_and_kernels(benchmark::internal::Benchmark* b) {
+  b->ComputeStatistics("min", fastest);
   b->ArgNames({"frames", "kernels"});
   for (std::int64_t frames : BLOCK_SIZES)
     for (crusher::Simd simd : {crusher::Simd::Portable, crusher::Simd::Avx2})
