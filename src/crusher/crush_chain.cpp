@@ -86,28 +86,31 @@ Piece Chain::piece_at(std::size_t position) const {
 }
 
 template <class Range, class Peak>
-Piece Chain::detect_with(std::size_t count, std::size_t position, float* scales, float* centres, Range range,
-                         Peak peak) {
+Piece Chain::detect_with(Detector& detector, std::size_t count, std::size_t position, float* scales, float* centres,
+                         Range range, Peak peak) {
   Piece piece = piece_at(position);
   piece.scales = scales;
+  // The levels live in a local for the loop, where the stores into the drive cannot alias them.
+  Detector d = detector;
   if (range_detection_) {
     for (std::size_t i = 0; i < count; ++i) {
-      const Envelope e = range(i);
+      const Envelope e = range(d, i);
       scales[i] = e.scale;
       centres[i] = e.centre;
     }
     piece.centres = centres;
   } else {
-    for (std::size_t i = 0; i < count; ++i) scales[i] = peak(i);
+    for (std::size_t i = 0; i < count; ++i) scales[i] = peak(d, i);
   }
+  detector = d;
   return piece;
 }
 
 Piece Chain::detect(Detector& detector, const float* samples, std::size_t count, std::size_t position, float* scales,
                   float* centres) {
   return detect_with(
-      count, position, scales, centres, [&](std::size_t i) { return detector.follow_range(samples[i]); },
-      [&](std::size_t i) { return detector.follow_peak(samples[i]); });
+      detector, count, position, scales, centres, [&](Detector& d, std::size_t i) { return d.follow_range(samples[i]); },
+      [&](Detector& d, std::size_t i) { return d.follow_peak(samples[i]); });
 }
 
 void Chain::run_one(std::span<float> samples, std::size_t phase) {
@@ -151,10 +154,10 @@ void Chain::run_two(std::span<float> left, std::span<float> right, std::size_t p
       kernels_->one(prepared_, left_piece, l, count);
       kernels_->one(prepared_, right_piece, r, count);
     } else {
-      Detector& d = detectors_[0];
       const Piece piece = detect_with(
-          count, position, scales, centres, [&](std::size_t i) { return d.follow_range(l[i], r[i]); },
-          [&](std::size_t i) { return d.follow_peak((l[i] + r[i]) / 2.0f); });
+          detectors_[0], count, position, scales, centres,
+          [&](Detector& d, std::size_t i) { return d.follow_range(l[i], r[i]); },
+          [&](Detector& d, std::size_t i) { return d.follow_peak((l[i] + r[i]) / 2.0f); });
       kernels_->one(prepared_, piece, l, count);
       kernels_->one(prepared_, piece, r, count);
     }

@@ -73,9 +73,11 @@ class Chain {
   // centres; gives the piece for the kernels.
   Piece detect(Detector& detector, const float* samples, std::size_t count, std::size_t position, float* scales,
              float* centres);
-  // The same for any feed: range(i) gives the envelope and peak(i) the drive at sample i.
+  // The same for any feed: range(d, i) moves detector d by sample i and gives the envelope,
+  // peak(d, i) the drive.
   template <class Range, class Peak>
-  Piece detect_with(std::size_t count, std::size_t position, float* scales, float* centres, Range range, Peak peak);
+  Piece detect_with(Detector& detector, std::size_t count, std::size_t position, float* scales, float* centres,
+                    Range range, Peak peak);
 
   float sample_rate_;
   std::array<Detector, 2> detectors_;
