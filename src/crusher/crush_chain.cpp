@@ -85,41 +85,83 @@ Piece Chain::piece_at(std::size_t position) const {
           .mix_step = mix_ramp_.step};
 }
 
-template <class Range, class Peak>
-Piece Chain::detect_with(Detector& detector, std::size_t count, std::size_t position, float* scales, float* centres,
-                         Range range, Peak peak) {
-  Piece piece = piece_at(position);
-  piece.scales = scales;
-  // The levels live in a local for the loop, where the stores into the drive cannot alias them.
+namespace {
+
+// Whether none of the samples is an infinity or not a number.
+bool all_finite(const float* x, std::size_t count) {
+  std::uint32_t largest = 0;
+  for (std::size_t i = 0; i < count; ++i) largest = std::max(largest, std::bit_cast<std::uint32_t>(x[i]) & 0x7FFF'FFFFu);
+  return largest < 0x7F80'0000u;
+}
+
+// What a range envelope hears: one channel, or both channels of a pair.
+struct OneFeed {
+  const float* x;
+  bool finite(std::size_t count) const { return all_finite(x, count); }
+  void hear(Detector& d, std::size_t i) const { d.hear_range(x[i]); }
+  void hear_finite(Detector& d, std::size_t i) const { d.hear_range_finite(x[i]); }
+};
+
+struct PairFeed {
+  const float* left;
+  const float* right;
+  bool finite(std::size_t count) const { return all_finite(left, count) && all_finite(right, count); }
+  void hear(Detector& d, std::size_t i) const { d.hear_range(left[i], right[i]); }
+  void hear_finite(Detector& d, std::size_t i) const { d.hear_range_finite(left[i], right[i]); }
+};
+
+}  // namespace
+
+// The levels live in a local for the loops, where the stores into the run's levels cannot
+// alias them.
+template <class Feed>
+Piece Chain::detect_range(Detector& detector, Feed feed, std::size_t count, std::size_t position, RunLevels& levels) {
   Detector d = detector;
-  if (range_detection_) {
+  if (feed.finite(count)) {
     for (std::size_t i = 0; i < count; ++i) {
-      const Envelope e = range(d, i);
-      scales[i] = e.scale;
-      centres[i] = e.centre;
+      feed.hear_finite(d, i);
+      levels.highs[i] = d.high;
+      levels.lows[i] = d.low;
     }
-    piece.centres = centres;
   } else {
-    for (std::size_t i = 0; i < count; ++i) scales[i] = peak(d, i);
+    for (std::size_t i = 0; i < count; ++i) {
+      feed.hear(d, i);
+      levels.highs[i] = d.high;
+      levels.lows[i] = d.low;
+    }
   }
   detector = d;
+  Piece piece = piece_at(position);
+  piece.highs = levels.highs;
+  piece.lows = levels.lows;
   return piece;
 }
 
-Piece Chain::detect(Detector& detector, const float* samples, std::size_t count, std::size_t position, float* scales,
-                  float* centres) {
-  return detect_with(
-      detector, count, position, scales, centres, [&](Detector& d, std::size_t i) { return d.follow_range(samples[i]); },
-      [&](Detector& d, std::size_t i) { return d.follow_peak(samples[i]); });
+Piece Chain::detect_peak(Detector& detector, const float* samples, std::size_t count, std::size_t position,
+                         RunLevels& levels) {
+  Detector d = detector;
+  for (std::size_t i = 0; i < count; ++i) {
+    d.hear_peak(samples[i]);
+    levels.peaks[i] = d.peak;
+  }
+  detector = d;
+  Piece piece = piece_at(position);
+  piece.peaks = levels.peaks;
+  return piece;
+}
+
+Piece Chain::detect(Detector& detector, const float* samples, std::size_t count, std::size_t position,
+                    RunLevels& levels) {
+  if (range_detection_) return detect_range(detector, OneFeed{samples}, count, position, levels);
+  return detect_peak(detector, samples, count, position, levels);
 }
 
 void Chain::run_one(std::span<float> samples, std::size_t phase) {
   for (std::size_t done = 0; done < samples.size();) {
     const std::size_t count = std::min(samples.size() - done, CONTROL_PERIOD);
     float* x = samples.data() + done;
-    float scales[CONTROL_PERIOD];
-    float centres[CONTROL_PERIOD];
-    const Piece piece = auto_gain_ ? detect(detectors_[0], x, count, phase + done, scales, centres) : piece_at(phase + done);
+    RunLevels levels;
+    const Piece piece = auto_gain_ ? detect(detectors_[0], x, count, phase + done, levels) : piece_at(phase + done);
     kernels_->one(prepared_, piece, x, count);
     done += count;
   }
@@ -132,8 +174,7 @@ void Chain::run_two(std::span<float> left, std::span<float> right, std::size_t p
     const std::size_t position = phase + done;
     float* l = left.data() + done;
     float* r = right.data() + done;
-    float scales[CONTROL_PERIOD];
-    float centres[CONTROL_PERIOD];
+    RunLevels levels;
     if (!auto_gain_) {
       const Piece piece = piece_at(position);
       if (stereo_ == StereoMode::Mono) {
@@ -142,24 +183,27 @@ void Chain::run_two(std::span<float> left, std::span<float> right, std::size_t p
         kernels_->one(prepared_, piece, l, count);
         kernels_->one(prepared_, piece, r, count);
       }
-    } else if (stereo_ == StereoMode::Mono) {
-      float mid[CONTROL_PERIOD];
-      for (std::size_t i = 0; i < count; ++i) mid[i] = (l[i] + r[i]) / 2.0f;
-      kernels_->mono(prepared_, detect(detectors_[0], mid, count, position, scales, centres), l, r, count);
     } else if (stereo_ == StereoMode::Separate) {
-      float right_scales[CONTROL_PERIOD];
-      float right_centres[CONTROL_PERIOD];
-      const Piece left_piece = detect(detectors_[0], l, count, position, scales, centres);
-      const Piece right_piece = detect(detectors_[1], r, count, position, right_scales, right_centres);
+      RunLevels right_levels;
+      const Piece left_piece = detect(detectors_[0], l, count, position, levels);
+      const Piece right_piece = detect(detectors_[1], r, count, position, right_levels);
       kernels_->one(prepared_, left_piece, l, count);
       kernels_->one(prepared_, right_piece, r, count);
-    } else {
-      const Piece piece = detect_with(
-          detectors_[0], count, position, scales, centres,
-          [&](Detector& d, std::size_t i) { return d.follow_range(l[i], r[i]); },
-          [&](Detector& d, std::size_t i) { return d.follow_peak((l[i] + r[i]) / 2.0f); });
+    } else if (stereo_ == StereoMode::Linked && range_detection_) {
+      const Piece piece = detect_range(detectors_[0], PairFeed{l, r}, count, position, levels);
       kernels_->one(prepared_, piece, l, count);
       kernels_->one(prepared_, piece, r, count);
+    } else {
+      // Mono hears the mid and crushes it into both channels; Linked peaks follow the mid too.
+      float mid[CONTROL_PERIOD];
+      for (std::size_t i = 0; i < count; ++i) mid[i] = (l[i] + r[i]) / 2.0f;
+      const Piece piece = detect(detectors_[0], mid, count, position, levels);
+      if (stereo_ == StereoMode::Mono) {
+        kernels_->mono(prepared_, piece, l, r, count);
+      } else {
+        kernels_->one(prepared_, piece, l, count);
+        kernels_->one(prepared_, piece, r, count);
+      }
     }
     done += count;
   }

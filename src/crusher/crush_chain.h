@@ -68,16 +68,22 @@ class Chain {
   StereoMode stereo() const { return stereo_; }
 
  private:
+  // The detector levels of one run within a control period, as the kernels read them.
+  struct RunLevels {
+    float peaks[CONTROL_PERIOD];
+    float highs[CONTROL_PERIOD];
+    float lows[CONTROL_PERIOD];
+  };
+
   Piece piece_at(std::size_t position) const;
-  // Runs the chosen detector over a piece, filling the drive and, for range detection, the
-  // centres; gives the piece for the kernels.
-  Piece detect(Detector& detector, const float* samples, std::size_t count, std::size_t position, float* scales,
-             float* centres);
-  // The same for any feed: range(d, i) moves detector d by sample i and gives the envelope,
-  // peak(d, i) the drive.
-  template <class Range, class Peak>
-  Piece detect_with(Detector& detector, std::size_t count, std::size_t position, float* scales, float* centres,
-                    Range range, Peak peak);
+  // Runs the chosen detector over a run of samples, filling the levels that the kernels take
+  // the drive (and, for range detection, the centres) from; gives the piece for the kernels.
+  Piece detect(Detector& detector, const float* samples, std::size_t count, std::size_t position, RunLevels& levels);
+  Piece detect_peak(Detector& detector, const float* samples, std::size_t count, std::size_t position,
+                    RunLevels& levels);
+  // The range envelope for any feed: one channel or a pair.
+  template <class Feed>
+  Piece detect_range(Detector& detector, Feed feed, std::size_t count, std::size_t position, RunLevels& levels);
 
   float sample_rate_;
   std::array<Detector, 2> detectors_;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "crusher/drive_lanes.h"
 #include "crusher/nan_math.h"
 
 namespace crusher {
@@ -29,23 +30,36 @@ struct Detector {
 
   // Follows the peak of a, giving the kernel's scale.
   float follow_peak(float a) {
-    const float level = std::fabs(heard(a));
-    peak = peak < level ? attack * peak + (1.0f - attack) * level : peak_decay * peak;
-    return 1.0f / nan_max(peak, 0.005f);
+    hear_peak(a);
+    return peak_drive(peak);
+  }
+  Envelope follow_range(float a) {
+    hear_range(a);
+    return envelope();
+  }
+  // One envelope pushed by both channels of a pair.
+  Envelope follow_range(float left, float right) {
+    hear_range(left, right);
+    return envelope();
   }
 
-  Envelope follow_range(float a) {
+  // The moves alone, the drive left to the caller. Not-a-number levels lose every comparison,
+  // so the peak decays for them.
+  void hear_peak(float a) {
+    const float level = std::fabs(heard(a));
+    const float rise = attack * peak + (1.0f - attack) * level;
+    const float fall = peak_decay * peak;
+    peak = peak < level ? rise : fall;
+  }
+  void hear_range(float a) {
     a = heard(a);
     const float mid = (high + low) / 2.0f;
     const float high_shrunk = or_else(mid + (high - mid) * range_decay, a);
     const float low_shrunk = or_else(mid + (low - mid) * range_decay, a);
     high = nan_max(a, high_shrunk);
     low = nan_min(a, low_shrunk);
-    return envelope();
   }
-
-  // One envelope pushed by both channels of a pair.
-  Envelope follow_range(float left, float right) {
+  void hear_range(float left, float right) {
     left = heard(left);
     right = heard(right);
     const float mid = (high + low) / 2.0f;
@@ -53,7 +67,26 @@ struct Detector {
     const float low_shrunk = or_else(mid + (low - mid) * range_decay, left);
     high = nan_max(right, nan_max(left, high_shrunk));
     low = nan_min(right, nan_min(left, low_shrunk));
-    return envelope();
+  }
+
+  // The range moves for samples known to be finite: with a finite a, max(a, or_else(h, a)) is
+  // a < h ? h : a whether h is a number or not (likewise for the minimum), so these need no
+  // not-a-number tests and no branches.
+  void hear_range_finite(float a) {
+    const float mid = (high + low) / 2.0f;
+    const float high_shrunk = mid + (high - mid) * range_decay;
+    const float low_shrunk = mid + (low - mid) * range_decay;
+    high = a < high_shrunk ? high_shrunk : a;
+    low = low_shrunk < a ? low_shrunk : a;
+  }
+  void hear_range_finite(float left, float right) {
+    const float mid = (high + low) / 2.0f;
+    const float high_shrunk = mid + (high - mid) * range_decay;
+    const float low_shrunk = mid + (low - mid) * range_decay;
+    const float high_left = left < high_shrunk ? high_shrunk : left;
+    const float low_left = low_shrunk < left ? low_shrunk : left;
+    high = right < high_left ? high_left : right;
+    low = low_left < right ? low_left : right;
   }
 
  private:
@@ -61,10 +94,7 @@ struct Detector {
   static float heard(float a) { return std::isfinite(a) ? a : std::numeric_limits<float>::quiet_NaN(); }
   static float or_else(float value, float fallback) { return value != value ? fallback : value; }
 
-  Envelope envelope() const {
-    const float half_range = (high - low) / 2.0f;
-    return {(high + low) / 2.0f, 1.0f / nan_max(half_range, 0.005f)};
-  }
+  Envelope envelope() const { return {range_centre(high, low), range_drive(high, low)}; }
 };
 
 }  // namespace crusher

@@ -18,8 +18,12 @@ struct Piece {
   float gain_step;
   float mix_start;  // the wet share at t is mix_start + mix_step * t
   float mix_step;
-  const float* scales = nullptr;   // per-sample drive from a detector instead of the gain ramp
-  const float* centres = nullptr;  // per-sample range centre, crushed around when present
+  // Levels from a detector instead of the gain ramp: with peaks alone the drive is
+  // peak_drive(peak); with highs and lows it is range_drive and the samples are crushed around
+  // range_centre.
+  const float* peaks = nullptr;
+  const float* highs = nullptr;
+  const float* lows = nullptr;
 };
 
 struct PieceKernels {

@@ -6,13 +6,24 @@
 #include <cstdint>
 
 #include "crusher/crush_lanes.h"
+#include "crusher/drive_lanes.h"
 #include "crusher/piece_kernels.h"
 
 namespace crusher::piece_lanes {
 
-template <class V, bool MONO, bool FROM_RAMP, bool CENTRED>
-CRUSHER_LANE void step(const Prepared& p, const Piece& piece, std::uint32_t time, float* left, float* right, const float* scales,
-          const float* centres) {
+// Where a piece's drive comes from: the gain ramp, a peak follower, or a range envelope.
+enum class Drive { Ramp, Peak, Range };
+
+// The detector levels of the samples a step handles.
+struct Levels {
+  const float* peaks;
+  const float* highs;
+  const float* lows;
+};
+
+template <class V, bool MONO, Drive DRIVE>
+CRUSHER_LANE void step(const Prepared& p, const Piece& piece, std::uint32_t time, float* left, float* right,
+                       Levels levels) {
   using L = LaneTraits<V>;
   const V t = L::time(time);
   const V m = V(piece.mix_start) + V(piece.mix_step) * t;
@@ -23,72 +34,73 @@ CRUSHER_LANE void step(const Prepared& p, const Piece& piece, std::uint32_t time
     x_right = L::load(right);
     input = (x + x_right) * V(0.5f);  // the exact half, as / 2
   }
-  V scale;
-  if constexpr (FROM_RAMP) {
-    scale = V(piece.gain_start) + V(piece.gain_step) * t;
-  } else {
-    scale = L::load(scales);
-  }
   V wet;
-  if constexpr (CENTRED) {
-    const V centre = L::load(centres);
-    wet = crush_lanes(p, input - centre, scale) + centre;
+  if constexpr (DRIVE == Drive::Ramp) {
+    wet = crush_lanes(p, input, V(piece.gain_start) + V(piece.gain_step) * t);
+  } else if constexpr (DRIVE == Drive::Peak) {
+    wet = crush_lanes(p, input, peak_drive(L::load(levels.peaks)));
   } else {
-    wet = crush_lanes(p, input, scale);
+    const V high = L::load(levels.highs);
+    const V low = L::load(levels.lows);
+    const V centre = range_centre(high, low);
+    wet = crush_lanes(p, input - centre, range_drive(high, low)) + centre;
   }
   L::store(left, (V(1.0f) - m) * x + m * wet);
   if constexpr (MONO) L::store(right, (V(1.0f) - m) * x_right + m * wet);
 }
 
-template <class V, bool MONO, bool FROM_RAMP, bool CENTRED>
+template <class V, bool MONO, Drive DRIVE>
 void run(const Prepared& p, const Piece& r, float* left, float* right, std::size_t count) {
   constexpr std::size_t W = LaneTraits<V>::WIDTH;
+  constexpr bool PEAK = DRIVE == Drive::Peak;
+  constexpr bool RANGE = DRIVE == Drive::Range;
   std::size_t i = 0;
   for (; i + W <= count; i += W) {
-    step<V, MONO, FROM_RAMP, CENTRED>(p, r, r.first_time + static_cast<std::uint32_t>(i), left + i,
-                                      MONO ? right + i : nullptr, FROM_RAMP ? nullptr : r.scales + i,
-                                      CENTRED ? r.centres + i : nullptr);
+    const Levels at{PEAK ? r.peaks + i : nullptr, RANGE ? r.highs + i : nullptr, RANGE ? r.lows + i : nullptr};
+    step<V, MONO, DRIVE>(p, r, r.first_time + static_cast<std::uint32_t>(i), left + i, MONO ? right + i : nullptr, at);
   }
   if (i == count) return;
   const std::size_t rest = count - i;
   float l[W] = {};
   float rr[W] = {};
-  float s[W];
-  float c[W] = {};
-  for (std::size_t j = 0; j < W; ++j) s[j] = 1.0f;
+  float peaks[W] = {};
+  float highs[W] = {};
+  float lows[W] = {};
   for (std::size_t j = 0; j < rest; ++j) {
     l[j] = left[i + j];
     if constexpr (MONO) rr[j] = right[i + j];
-    if constexpr (!FROM_RAMP) s[j] = r.scales[i + j];
-    if constexpr (CENTRED) c[j] = r.centres[i + j];
+    if constexpr (PEAK) peaks[j] = r.peaks[i + j];
+    if constexpr (RANGE) {
+      highs[j] = r.highs[i + j];
+      lows[j] = r.lows[i + j];
+    }
   }
-  step<V, MONO, FROM_RAMP, CENTRED>(p, r, r.first_time + static_cast<std::uint32_t>(i), l, rr, s, c);
+  step<V, MONO, DRIVE>(p, r, r.first_time + static_cast<std::uint32_t>(i), l, rr, Levels{peaks, highs, lows});
   for (std::size_t j = 0; j < rest; ++j) {
     left[i + j] = l[j];
     if constexpr (MONO) right[i + j] = rr[j];
   }
 }
 
-template <class V>
-void one(const Prepared& p, const Piece& r, float* samples, std::size_t count) {
-  if (r.scales == nullptr) {
-    run<V, false, true, false>(p, r, samples, nullptr, count);
-  } else if (r.centres == nullptr) {
-    run<V, false, false, false>(p, r, samples, nullptr, count);
+template <class V, bool MONO>
+void any_drive(const Prepared& p, const Piece& r, float* left, float* right, std::size_t count) {
+  if (r.highs != nullptr) {
+    run<V, MONO, Drive::Range>(p, r, left, right, count);
+  } else if (r.peaks != nullptr) {
+    run<V, MONO, Drive::Peak>(p, r, left, right, count);
   } else {
-    run<V, false, false, true>(p, r, samples, nullptr, count);
+    run<V, MONO, Drive::Ramp>(p, r, left, right, count);
   }
 }
 
 template <class V>
+void one(const Prepared& p, const Piece& r, float* samples, std::size_t count) {
+  any_drive<V, false>(p, r, samples, nullptr, count);
+}
+
+template <class V>
 void mono(const Prepared& p, const Piece& r, float* left, float* right, std::size_t count) {
-  if (r.scales == nullptr) {
-    run<V, true, true, false>(p, r, left, right, count);
-  } else if (r.centres == nullptr) {
-    run<V, true, false, false>(p, r, left, right, count);
-  } else {
-    run<V, true, false, true>(p, r, left, right, count);
-  }
+  any_drive<V, true>(p, r, left, right, count);
 }
 
 }  // namespace crusher::piece_lanes

@@ -412,3 +412,27 @@ TEST(CrushChain, SamplesThatAreNotFiniteDoNotStickTheDetectors) {
 }
 
 }  // namespace
+
+// The branch-free moves for finite samples give the bits of the general ones, also where the
+// envelope's midpoint overflows and the shrunk levels are not numbers.
+TEST(Detector, FiniteMovesMatchTheGeneralOnes) {
+  const float samples[] = {0.3f, -0.7f, 3.4e38f, 3.4e38f, 3.3e38f, -3.4e38f, 1e-40f, -0.0f, 0.0f, 0.004f, 2.0f, -1e-3f};
+  for (float decay : {0.999583f, 0.5f, 1.0f}) {
+    crusher::Detector general{.attack = 0.9f, .peak_decay = decay, .range_decay = decay};
+    crusher::Detector finite = general;
+    crusher::Detector general_pair = general;
+    crusher::Detector finite_pair = general;
+    for (int round = 0; round < 4; ++round)
+      for (std::size_t i = 0; i < std::size(samples); ++i) {
+        const float a = samples[i];
+        const float b = samples[(i * 7 + round) % std::size(samples)];
+        general.hear_range(a);
+        finite.hear_range_finite(a);
+        ASSERT_TRUE(same(general.high, finite.high) && same(general.low, finite.low)) << "decay " << decay << " at " << i;
+        general_pair.hear_range(a, b);
+        finite_pair.hear_range_finite(a, b);
+        ASSERT_TRUE(same(general_pair.high, finite_pair.high) && same(general_pair.low, finite_pair.low))
+            << "pair, decay " << decay << " at " << i;
+      }
+  }
+}

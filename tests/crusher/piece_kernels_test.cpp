@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/float_mode.h"
+#include "base/numeric.h"
 #include "crusher/bits.h"
 #include "crusher/chain_driver.h"
 
@@ -36,12 +37,20 @@ TEST(PieceKernels, TheBestSetIsTheAvx2OneWhereTheProcessorRunsIt) {
 
 // What a piece gives for sample i, written out one sample at a time with the scalar kernel.
 float expected_sample(const Prepared& p, const Piece& piece, std::size_t i, float x, std::optional<float> right) {
+  using quillframe::nan_max;
   const float t = static_cast<float>(piece.first_time + i);
   const float m = piece.mix_start + piece.mix_step * t;
-  const float scale = piece.scales != nullptr ? piece.scales[i] : piece.gain_start + piece.gain_step * t;
   const float input = right ? (x + *right) / 2.0f : x;
-  const float wet =
-      piece.centres != nullptr ? p.crush(input - piece.centres[i], scale) + piece.centres[i] : p.crush(input, scale);
+  float wet;
+  if (piece.highs != nullptr) {
+    const float centre = (piece.highs[i] + piece.lows[i]) / 2.0f;
+    const float scale = 1.0f / nan_max((piece.highs[i] - piece.lows[i]) / 2.0f, 0.005f);
+    wet = p.crush(input - centre, scale) + centre;
+  } else if (piece.peaks != nullptr) {
+    wet = p.crush(input, 1.0f / nan_max(piece.peaks[i], 0.005f));
+  } else {
+    wet = p.crush(input, piece.gain_start + piece.gain_step * t);
+  }
   return (1.0f - m) * x + m * wet;
 }
 
@@ -67,11 +76,14 @@ TEST(PieceKernels, EverySetGivesTheScalarKernelsBitsSampleBySample) {
   constexpr std::size_t N = 48;
   const std::vector<float> left_in = hostile(N, 3);
   const std::vector<float> right_in = hostile(N, 4);
-  std::vector<float> scales(N);
-  std::vector<float> centres(N);
+  // Levels that reach below the drive's floor of 0.005 and above full scale.
+  std::vector<float> peaks(N);
+  std::vector<float> highs(N);
+  std::vector<float> lows(N);
   for (std::size_t i = 0; i < N; ++i) {
-    scales[i] = 0.5f + static_cast<float>(i) * 0.37f;
-    centres[i] = 0.01f * static_cast<float>(i % 7) - 0.03f;
+    peaks[i] = 0.001f + static_cast<float>(i % 9) * 0.19f;
+    highs[i] = 0.01f * static_cast<float>(i % 7) + 0.002f * static_cast<float>(i);
+    lows[i] = highs[i] - 0.004f * static_cast<float>(i % 5) - 0.3f * static_cast<float>(i % 3 == 0);
   }
 
   for (Simd simd : {Simd::Portable, Simd::Avx2}) {
@@ -85,8 +97,11 @@ TEST(PieceKernels, EverySetGivesTheScalarKernelsBitsSampleBySample) {
         for (int drive = 0; drive < 3; ++drive)
           for (std::size_t count = 0; count <= 40; ++count) {
             Piece piece{.first_time = 3, .gain_start = 1.5f, .gain_step = 0.25f, .mix_start = 0.9f, .mix_step = -0.01f};
-            if (drive > 0) piece.scales = scales.data();
-            if (drive > 1) piece.centres = centres.data();
+            if (drive == 1) piece.peaks = peaks.data();
+            if (drive == 2) {
+              piece.highs = highs.data();
+              piece.lows = lows.data();
+            }
             const std::string what = set + (flushed ? " flushed" : "") + " drive " + std::to_string(drive) +
                                      " count " + std::to_string(count);
             std::vector<float> l = left_in;
