@@ -3,6 +3,9 @@
 // independent dependency chains keep the units busy where one would wait on latencies. A lane
 // type L supplies the operations; the pair forwards each to both halves.
 
+#include <cstddef>
+#include <cstdint>
+
 #include "crusher/power_series.h"
 #include "crusher/scalar_lanes.h"
 
@@ -51,6 +54,32 @@ template <class L>
 CRUSHER_LANE Pair<L> mantissa_of(Pair<L> x) { return {mantissa_of(x.a), mantissa_of(x.b)}; }
 template <class L>
 CRUSHER_LANE Pair<L> exponent_of(Pair<L> x) { return {exponent_of(x.a), exponent_of(x.b)}; }
+
+// Float vectors widened into double vectors and back, pair by pair.
+template <class F>
+CRUSHER_LANE auto low_half(Pair<F> x) { return Pair<decltype(low_half(x.a))>{low_half(x.a), low_half(x.b)}; }
+template <class F>
+CRUSHER_LANE auto high_half(Pair<F> x) { return Pair<decltype(high_half(x.a))>{high_half(x.a), high_half(x.b)}; }
+template <class D>
+CRUSHER_LANE auto from_halves(Pair<D> low, Pair<D> high) {
+  return Pair<decltype(from_halves(low.a, high.a))>{from_halves(low.a, high.a), from_halves(low.b, high.b)};
+}
+
+// Loads, stores and times of a pair: the first vector's samples, then the second's.
+template <class L>
+struct LaneTraits<Pair<L>> {
+  static constexpr std::size_t WIDTH = 2 * LaneTraits<L>::WIDTH;
+  CRUSHER_LANE static Pair<L> load(const float* p) {
+    return {LaneTraits<L>::load(p), LaneTraits<L>::load(p + LaneTraits<L>::WIDTH)};
+  }
+  CRUSHER_LANE static void store(float* p, Pair<L> v) {
+    LaneTraits<L>::store(p, v.a);
+    LaneTraits<L>::store(p + LaneTraits<L>::WIDTH, v.b);
+  }
+  CRUSHER_LANE static Pair<L> time(std::uint32_t t) {
+    return {LaneTraits<L>::time(t), LaneTraits<L>::time(t + static_cast<std::uint32_t>(LaneTraits<L>::WIDTH))};
+  }
+};
 
 // x^y for a pair of float vectors, each widened into two double vectors for the power function:
 // the float vector type supplies low_half, high_half and from_halves.

@@ -91,18 +91,13 @@ CRUSHER_LANE Float16 power_of(Float16 x, float y) { return power_of_pair(x, y); 
 }  // namespace
 
 template <>
-struct LaneTraits<Float16> {
-  static constexpr std::size_t WIDTH = 16;
-  CRUSHER_LANE static Float16 load(const float* p) { return {Float8(_mm256_loadu_ps(p)), Float8(_mm256_loadu_ps(p + 8))}; }
-  CRUSHER_LANE static void store(float* p, Float16 v) {
-    _mm256_storeu_ps(p, v.a.v);
-    _mm256_storeu_ps(p + 8, v.b.v);
-  }
-  CRUSHER_LANE static Float16 time(std::uint32_t t) {
+struct LaneTraits<Float8> {
+  static constexpr std::size_t WIDTH = 8;
+  CRUSHER_LANE static Float8 load(const float* p) { return Float8(_mm256_loadu_ps(p)); }
+  CRUSHER_LANE static void store(float* p, Float8 v) { _mm256_storeu_ps(p, v.v); }
+  CRUSHER_LANE static Float8 time(std::uint32_t t) {
     const __m256i first = _mm256_set1_epi32(static_cast<int>(t));
-    const __m256i a = _mm256_add_epi32(first, _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    const __m256i b = _mm256_add_epi32(a, _mm256_set1_epi32(8));
-    return {Float8(_mm256_cvtepi32_ps(a)), Float8(_mm256_cvtepi32_ps(b))};
+    return Float8(_mm256_cvtepi32_ps(_mm256_add_epi32(first, _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))));
   }
 };
 

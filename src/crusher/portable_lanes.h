@@ -165,22 +165,16 @@ CRUSHER_LANE Float8 power_of(Float8 x, float y) { return power_of_pair(x, y); }
 }  // namespace
 
 template <>
-struct LaneTraits<Float8> {
-  static constexpr std::size_t WIDTH = 8;
-  CRUSHER_LANE static Float8 load(const float* p) {
-    F32x4 a, b;
-    std::memcpy(&a, p, sizeof a);
-    std::memcpy(&b, p + 4, sizeof b);
-    return {Float4(a), Float4(b)};
+struct LaneTraits<Float4> {
+  static constexpr std::size_t WIDTH = 4;
+  CRUSHER_LANE static Float4 load(const float* p) {
+    F32x4 v;
+    std::memcpy(&v, p, sizeof v);
+    return Float4(v);
   }
-  CRUSHER_LANE static void store(float* p, Float8 v) {
-    std::memcpy(p, &v.a.v, sizeof v.a.v);
-    std::memcpy(p + 4, &v.b.v, sizeof v.b.v);
-  }
-  CRUSHER_LANE static Float8 time(std::uint32_t t) {
-    const auto first = static_cast<std::int32_t>(t);
-    const I32x4 a = I32x4{0, 1, 2, 3} + first;
-    return {Float4(__builtin_convertvector(a, F32x4)), Float4(__builtin_convertvector(a + 4, F32x4))};
+  CRUSHER_LANE static void store(float* p, Float4 v) { std::memcpy(p, &v.v, sizeof v.v); }
+  CRUSHER_LANE static Float4 time(std::uint32_t t) {
+    return Float4(__builtin_convertvector(I32x4{0, 1, 2, 3} + static_cast<std::int32_t>(t), F32x4));
   }
 };
 
