@@ -7,7 +7,7 @@ namespace crusher {
 
 namespace {
 #if CRUSHER_PORTABLE_VECTORS
-constexpr PieceKernels PORTABLE{&piece_lanes::one<Float8>, &piece_lanes::mono<Float8>};
+constexpr PieceKernels PORTABLE{&piece_lanes::one<Float16>, &piece_lanes::mono<Float16>};
 #else
 constexpr PieceKernels PORTABLE{&piece_lanes::one<float>, &piece_lanes::mono<float>};
 #endif

@@ -1,5 +1,7 @@
-// The AVX2 piece kernels: the lane-generic formulas instantiated for sixteen floats, held as
-// two vectors of eight (and vectors of four doubles inside the power function). This file alone
+// The AVX2 piece kernels: the lane-generic formulas instantiated for thirty-two floats, a whole
+// control period, held as four vectors of eight (and vectors of four doubles inside the power
+// function): the four dependency chains interleave, so the long latencies of the power
+// function overlap. This file alone
 // is compiled for AVX2; everything it instantiates sits in an anonymous namespace, so no AVX2
 // code can stand in for a portable function at link time.
 
@@ -84,9 +86,10 @@ CRUSHER_LANE Float8 from_halves(Double4 low, Double4 high) {
   return Float8(_mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(low.v)), _mm256_cvtpd_ps(high.v), 1));
 }
 
-using Float16 = Pair<Float8>;
+// Four vectors: fewer leave the units waiting on the power function's latencies, more spill.
+using Float32 = Pair<Pair<Float8>>;
 
-CRUSHER_LANE Float16 power_of(Float16 x, float y) { return power_of_pair(x, y); }
+CRUSHER_LANE Float32 power_of(Float32 x, float y) { return power_of_pair(x, y); }
 
 }  // namespace
 
@@ -102,7 +105,7 @@ struct LaneTraits<Float8> {
 };
 
 namespace {
-constexpr PieceKernels AVX2{&piece_lanes::one<Float16>, &piece_lanes::mono<Float16>};
+constexpr PieceKernels AVX2{&piece_lanes::one<Float32>, &piece_lanes::mono<Float32>};
 }  // namespace
 
 const PieceKernels* avx2_kernels() { return &AVX2; }

@@ -1,7 +1,7 @@
 #pragma once
-// The portable vector lanes: four floats (two doubles inside the power function) through the
-// compiler's vector extensions, which every x86-64 processor (SSE2) and every aarch64 one
-// (NEON) runs. The few operations the extensions lack (floor, rounding, widening) come from
+// The portable vector lanes: sixteen floats as four vectors of four (two doubles each inside the
+// power function) through the compiler's vector extensions, which every x86-64 processor (SSE2)
+// and every aarch64 one (NEON) runs. The few operations the extensions lack (floor, rounding, widening) come from
 // each architecture's own instructions, giving lane by lane what the scalar functions give.
 // Elsewhere CRUSHER_PORTABLE_VECTORS is 0 and the portable kernels are the scalar ones.
 // Only piece_kernels.cpp includes this: the types sit in an anonymous namespace.
@@ -158,9 +158,11 @@ CRUSHER_LANE Float4 from_halves(Double2 low, Double2 high) {
 #endif
 }
 
-using Float8 = Pair<Float4>;
+// Four vectors of four, as the AVX2 set holds four of eight: fewer leave the units waiting on
+// the power function's latencies, more spill.
+using Float16 = Pair<Pair<Float4>>;
 
-CRUSHER_LANE Float8 power_of(Float8 x, float y) { return power_of_pair(x, y); }
+CRUSHER_LANE Float16 power_of(Float16 x, float y) { return power_of_pair(x, y); }
 
 }  // namespace
 
