@@ -1,8 +1,9 @@
 #pragma once
 // The portable vector lanes: sixteen floats as four vectors of four (two doubles each inside the
 // power function) through the compiler's vector extensions, which every x86-64 processor (SSE2)
-// and every aarch64 one (NEON) runs. The few operations the extensions lack (floor, rounding, widening) come from
-// each architecture's own instructions, giving lane by lane what the scalar functions give.
+// and every aarch64 one (NEON) runs. The few operations the extensions lack (floor, rounding,
+// widening) come from each architecture's own instructions, giving lane by lane what the scalar
+// functions give.
 // Elsewhere CRUSHER_PORTABLE_VECTORS is 0 and the portable kernels are the scalar ones.
 // Only piece_kernels.cpp includes this: the types sit in an anonymous namespace.
 
