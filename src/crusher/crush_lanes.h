@@ -24,12 +24,15 @@ CRUSHER_LANE V staircase(V w, float count, float hardness) {
   const V t = w * V(count);
   const V n = floor_of(t);
   const V r = t - n;
+  const V step = select(r >= V(0.5f), V(1.0f), V(0.0f));
+  // Hard steps: smooth + (step - smooth) * 1 is the step itself, since the smoothstep is at
+  // least 0.5 wherever r is (its tests check every r), so the sum is exact.
+  if (hardness == 1.0f) return (n + step) / V(count);
   const V smooth = r * r * (V(3.0f) - V(2.0f) * r);
   V shaped;
   if (hardness < 0.5f) {
     shaped = r + (smooth - r) * V(2.0f * hardness);
   } else {
-    const V step = select(r >= V(0.5f), V(1.0f), V(0.0f));
     shaped = smooth + (step - smooth) * V(2.0f * (hardness - 0.5f));
   }
   return (n + shaped) / V(count);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -184,3 +186,18 @@ TEST(CrushKernel, FullSmoothingIsTheIdentityBelowFullScale) {
 }
 
 }  // namespace
+
+// The kernel takes hard steps (no smoothing) straight from the rounding step: the blend
+// smooth + (step - smooth) * 1 gives the step exactly. Below r = 0.5 it is smooth - smooth, zero
+// for any number (checked on a sample); from 0.5 on it needs the smoothstep to be at least 0.5,
+// checked for every float.
+TEST(CrushKernel, HardStepsAreTheRoundingStepForEveryFraction) {
+  const std::uint32_t half = std::bit_cast<std::uint32_t>(0.5f);
+  for (std::uint32_t b = 0; b < std::bit_cast<std::uint32_t>(1.0f); b += b < half ? 4099 : 1) {
+    const float r = std::bit_cast<float>(b);
+    const float smooth = r * r * (3.0f - 2.0f * r);
+    const float step = r >= 0.5f ? 1.0f : 0.0f;
+    const float blended = smooth + (step - smooth) * (2.0f * (1.0f - 0.5f));
+    if (bits(blended) != bits(step)) FAIL() << "r " << r << " blends to " << blended;
+  }
+}
