@@ -18,11 +18,12 @@ CRUSHER_LANE V at_most(V a, float c) {
   return select(a <= V(c), a, V(c));
 }
 
-// The staircase Q_M(w) for w in 0..1 with M = count levels, shaped by the hardness k.
+// The staircase Q_M(w) for w in 0..1 with M = count levels, shaped by the hardness k. Every w
+// that reaches it is a number in [+0, 1], so t is one in [+0, 65535].
 template <class V>
 CRUSHER_LANE V staircase(V w, float count, float hardness) {
   const V t = w * V(count);
-  const V n = floor_of(t);
+  const V n = whole_part_of(t);
   const V r = t - n;
   const V step = select(r >= V(0.5f), V(1.0f), V(0.0f));
   // Hard steps: smooth + (step - smooth) * 1 is the step itself, since the smoothstep is at

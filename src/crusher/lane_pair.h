@@ -41,7 +41,7 @@ CRUSHER_LANE Pair<L> select(Pair<M> m, Pair<L> x, Pair<L> y) { return {select(m.
 template <class M>
 CRUSHER_LANE Pair<M> either(Pair<M> x, Pair<M> y) { return {either(x.a, y.a), either(x.b, y.b)}; }
 template <class L>
-CRUSHER_LANE Pair<L> floor_of(Pair<L> x) { return {floor_of(x.a), floor_of(x.b)}; }
+CRUSHER_LANE Pair<L> whole_part_of(Pair<L> x) { return {whole_part_of(x.a), whole_part_of(x.b)}; }
 template <class L>
 CRUSHER_LANE Pair<L> abs_of(Pair<L> x) { return {abs_of(x.a), abs_of(x.b)}; }
 template <class L>

@@ -91,20 +91,12 @@ CRUSHER_LANE F64x2 doubles_of(U64x2 b) { return std::bit_cast<F64x2>(b); }
 
 CRUSHER_LANE Float4 abs_of(Float4 a) { return Float4(floats_of(bits_of(a.v) & 0x7FFF'FFFF)); }
 
-CRUSHER_LANE Float4 floor_of(Float4 a) {
+// floor for the staircase's t, a number in [0, 65535]: there the truncating conversion is it.
+CRUSHER_LANE Float4 whole_part_of(Float4 a) {
 #if defined(__aarch64__)
   return Float4(std::bit_cast<F32x4>(vrndmq_f32(std::bit_cast<float32x4_t>(a.v))));
 #else
-  // Below 2^23 in size through a truncating conversion, stepped down where it went up and
-  // given the input's sign (so -0 stays -0); from 2^23 on a float is an integer already, and
-  // not-a-number stays itself.
-  const I32x4 sign = bits_of(a.v) & static_cast<std::int32_t>(0x8000'0000u);
-  const I32x4 small = floats_of(bits_of(a.v) & 0x7FFF'FFFF) < 8388608.0f;
-  const F32x4 in_range = floats_of(small & bits_of(a.v));
-  const F32x4 truncated = __builtin_convertvector(__builtin_convertvector(in_range, I32x4), F32x4);
-  const F32x4 one_if_above = floats_of((truncated > in_range) & bits_of(F32x4{} + 1.0f));
-  const F32x4 floored = floats_of(bits_of(truncated - one_if_above) | sign);
-  return Float4(floats_of(blend(small, bits_of(floored), bits_of(a.v))));
+  return Float4(__builtin_convertvector(__builtin_convertvector(a.v, I32x4), F32x4));
 #endif
 }
 
