@@ -1,6 +1,8 @@
 #pragma once
 // The audio thread's float mode: denormal numbers flushed to zero for the length of a scope
-// (a block), with the previous mode back on every way out. One definition per architecture.
+// (a block), with the previous mode back on every way out. One definition per architecture;
+// each gives the control register's word (Mode), the bits that flush (FLUSH), and its reading
+// and writing.
 
 #include <cstdint>
 
@@ -15,14 +17,18 @@ namespace quillframe {
 // Flush-to-zero and denormals-are-zero, the two mode bits of the SSE control register.
 class DenormalsOff {
  public:
-  static constexpr unsigned FTZ_DAZ = 0x8040;
-  DenormalsOff() noexcept : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | FTZ_DAZ); }
-  ~DenormalsOff() { _mm_setcsr(saved_); }
+  using Mode = unsigned;
+  static constexpr Mode FLUSH = 0x8040;
+  static Mode read() noexcept { return _mm_getcsr(); }
+  static void write(Mode mode) noexcept { _mm_setcsr(mode); }
+
+  DenormalsOff() noexcept : saved_(read()) { write(saved_ | FLUSH); }
+  ~DenormalsOff() { write(saved_); }
   DenormalsOff(const DenormalsOff&) = delete;
   DenormalsOff& operator=(const DenormalsOff&) = delete;
 
  private:
-  unsigned saved_;
+  Mode saved_;
 };
 
 #elif defined(__aarch64__)
@@ -31,21 +37,22 @@ class DenormalsOff {
 // and double precision, scalar and vector, read and written as zero.
 class DenormalsOff {
  public:
-  static constexpr std::uint64_t FZ = std::uint64_t{1} << 24;
-  DenormalsOff() noexcept : saved_(read()) { write(saved_ | FZ); }
+  using Mode = std::uint64_t;
+  static constexpr Mode FLUSH = Mode{1} << 24;
+  static Mode read() noexcept {
+    Mode mode;
+    asm volatile("mrs %0, fpcr" : "=r"(mode));
+    return mode;
+  }
+  static void write(Mode mode) noexcept { asm volatile("msr fpcr, %0" : : "r"(mode) : "memory"); }
+
+  DenormalsOff() noexcept : saved_(read()) { write(saved_ | FLUSH); }
   ~DenormalsOff() { write(saved_); }
   DenormalsOff(const DenormalsOff&) = delete;
   DenormalsOff& operator=(const DenormalsOff&) = delete;
 
-  static std::uint64_t read() noexcept {
-    std::uint64_t mode;
-    asm volatile("mrs %0, fpcr" : "=r"(mode));
-    return mode;
-  }
-  static void write(std::uint64_t mode) noexcept { asm volatile("msr fpcr, %0" : : "r"(mode) : "memory"); }
-
  private:
-  std::uint64_t saved_;
+  Mode saved_;
 };
 
 #else

@@ -3,13 +3,13 @@
 // mixed widths, null channel pointers and overlapping buffers.
 
 #include <gtest/gtest.h>
-#include <xmmintrin.h>
 
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "base/float_mode.h"
 #include "fixture.h"
 
 namespace quillframe::test {
@@ -322,25 +322,25 @@ TEST(Process, NoMixGivesTheInputBitForBit) {
 }
 
 TEST(Process, DenormalsAreFlushedAndTheHostsFloatingPointModeIsRestored) {
-  constexpr unsigned FTZ_DAZ = 0x8040;
-  const unsigned saved = _mm_getcsr();
-  for (unsigned host_mode : {saved & ~FTZ_DAZ, saved | FTZ_DAZ}) {
+  using Mode = DenormalsOff::Mode;
+  const Mode saved = DenormalsOff::read();
+  for (Mode host_mode : {saved & ~DenormalsOff::FLUSH, saved | DenormalsOff::FLUSH}) {
     Session s;
     s.start();
-    _mm_setcsr(host_mode);
+    DenormalsOff::write(host_mode);
     AudioBlock block = AudioBlock::stereo(64);
     block.fill_inputs([](std::uint32_t, std::uint32_t f) { return f % 2 ? 1e-40f : -3e-39f; });
     InputEvents in;
     OutputEvents out;
     EXPECT_EQ(s->process(block, in, out), CLAP_PROCESS_CONTINUE_IF_NOT_QUIET);
-    const unsigned after_block = _mm_getcsr();
+    const Mode after_block = DenormalsOff::read();
     for (std::uint32_t c = 0; c < 2; ++c)
       for (float sample : block.output(c)) ASSERT_EQ(std::fpclassify(sample), FP_ZERO) << sample;
 
     AudioBlock wide(64, PortShape{2, Width::F64}, PortShape{2, Width::F64});
     EXPECT_EQ(s->process(wide, in, out), CLAP_PROCESS_ERROR);
-    const unsigned after_refusal = _mm_getcsr();
-    _mm_setcsr(saved);
+    const Mode after_refusal = DenormalsOff::read();
+    DenormalsOff::write(saved);
     EXPECT_EQ(after_block, host_mode);
     EXPECT_EQ(after_refusal, host_mode);
   }
