@@ -112,6 +112,17 @@ Status X11Connection::check(xcb_void_cookie_t cookie, const char* what) const {
   return fail(text);
 }
 
+EventPtr X11Connection::poll_event() {
+  if (!set_aside_.empty()) {
+    EventPtr event = std::move(set_aside_.front());
+    set_aside_.pop_front();
+    return event;
+  }
+  return EventPtr(xcb_poll_for_event(xcb_));
+}
+
+xcb_atom_t X11Connection::atom(const char* name) const { return intern(xcb_, name); }
+
 void X11Connection::sync() const {
   std::free(xcb_get_input_focus_reply(xcb_, xcb_get_input_focus(xcb_), nullptr));
 }

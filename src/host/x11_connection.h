@@ -7,6 +7,8 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -18,6 +20,11 @@ struct X11Atoms {
   xcb_atom_t xembed_info = XCB_ATOM_NONE;
   xcb_atom_t resource_manager = XCB_ATOM_NONE;
 };
+
+struct FreeEvent {
+  void operator()(xcb_generic_event_t* event) const { std::free(event); }
+};
+using EventPtr = std::unique_ptr<xcb_generic_event_t, FreeEvent>;
 
 class X11Connection {
  public:
@@ -41,8 +48,16 @@ class X11Connection {
 
   // The text of a request's error, or nothing when it succeeded.
   Status check(xcb_void_cookie_t cookie, const char* what) const;
+  // The atom of a name, interned on first use; None when the server did not answer.
+  xcb_atom_t atom(const char* name) const;
   // Waits until the server has handled every request sent so far.
   void sync() const;
+
+  // The next event: first those set aside while waiting for a reply, then the server's; none
+  // when nothing is queued.
+  EventPtr poll_event();
+  // Sets an event aside for poll_event, in the order it came.
+  void set_aside(EventPtr event) { set_aside_.push_back(std::move(event)); }
 
  private:
   X11Connection() = default;
@@ -53,6 +68,7 @@ class X11Connection {
   bool has_shm_ = false;
   std::size_t max_request_bytes_ = 0;
   bool frame_matches_visual_ = false;
+  std::deque<EventPtr> set_aside_;
 };
 
 // The name of a core X error code ("BadWindow"), or "error N".

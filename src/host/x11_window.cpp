@@ -92,8 +92,10 @@ Result<std::unique_ptr<X11Window>> X11Window::open(xcb_window_t parent, const Op
 void X11Window::install_services(xcb_window_t parent, const std::string& title) {
   const DesktopSetup setup = DesktopSetup::from_environment(top_level_of(connection_->xcb(), parent));
   sheet_ = Sheet::for_window(setup, title);
+  clipboard_ = std::make_shared<X11Clipboard>(*connection_);
   auto state = editor_.try_borrow();
   if (!state) return;  // opened from inside a call that holds the editor: the services stay as they were
+  (*state)->set_clipboard(clipboard_);
   (*state)->set_preset_io(std::make_shared<NativePresetIo>(setup));
   (*state)->set_text_prompt(sheet_);  // none without zenity: the fields then edit in place
 }
@@ -137,7 +139,11 @@ Status X11Window::create(xcb_window_t parent, const std::string& title) {
 }
 
 X11Window::~X11Window() {
-  if (auto state = editor_.try_borrow()) view_->cancel(**state);
+  if (auto state = editor_.try_borrow()) {
+    view_->cancel(**state);
+    if ((*state)->clipboard() == clipboard_) (*state)->set_clipboard(nullptr);
+  }
+  if (clipboard_) clipboard_->detach();
   presenter_.reset();
   cursors_.reset();
   if (!connection_->broken()) {
@@ -241,10 +247,9 @@ void X11Window::set_badge(const std::string& text) {
 
 void X11Window::drain() {
   while (!connection_->broken()) {
-    xcb_generic_event_t* event = xcb_poll_for_event(connection_->xcb());
+    const EventPtr event = connection_->poll_event();
     if (!event) break;
     handle_event(*event);
-    std::free(event);
   }
 }
 

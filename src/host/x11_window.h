@@ -14,6 +14,7 @@
 #include "base/shared_cell.h"
 #include "editor/editor_view.h"
 #include "host/embedded_window.h"
+#include "host/x11_clipboard.h"
 #include "host/x11_connection.h"
 #include "host/x11_cursors.h"
 #include "host/x11_input.h"
@@ -46,7 +47,7 @@ class X11Window final : public EmbeddedWindow {
   X11Window(std::unique_ptr<X11Connection> connection, SharedCell<EditorState> editor,
             std::unique_ptr<EditorView> view, const OpenOptions& options);
   Status create(xcb_window_t parent, const std::string& title);
-  // Gives the editor the desktop's file dialogs and text prompt, attached to the host's window.
+  // Gives the editor the clipboard, the desktop's file dialogs and text prompt, attached to the host's window.
   void install_services(xcb_window_t parent, const std::string& title);
   Status apply_scale();
   void resize_now();
@@ -72,6 +73,7 @@ class X11Window final : public EmbeddedWindow {
   std::unique_ptr<X11Presenter> presenter_;
   std::unique_ptr<X11Keyboard> keyboard_;
   std::unique_ptr<X11Cursors> cursors_;
+  std::shared_ptr<X11Clipboard> clipboard_;  // given to the editor; detached when the window closes
   std::shared_ptr<Sheet> sheet_;  // the text prompt the editor was given, polled every tick
   xcb_window_t window_ = 0;
   xcb_colormap_t colormap_ = 0;
