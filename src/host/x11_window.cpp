@@ -85,12 +85,14 @@ Result<std::unique_ptr<X11Window>> X11Window::open(xcb_window_t parent, const Op
   std::unique_ptr<X11Window> window(
       new X11Window(std::move(connection.value()), std::move(editor), std::move(view), options));
   if (Status created = window->create(parent, options.title); !created) return fail(created.error());
-  window->install_services(parent, options.title);
+  window->install_services(top_level_of(window->connection_->xcb(), parent), options.title);
   return window;
 }
 
-void X11Window::install_services(xcb_window_t parent, const std::string& title) {
-  const DesktopSetup setup = DesktopSetup::from_environment(top_level_of(connection_->xcb(), parent));
+void X11Window::install_services(xcb_window_t top_level, const std::string& title) {
+  drop_target_ = std::make_unique<X11DropTarget>(*connection_, window_, top_level);
+  xcb_flush(connection_->xcb());
+  const DesktopSetup setup = DesktopSetup::from_environment(top_level);
   sheet_ = Sheet::for_window(setup, title);
   clipboard_ = std::make_shared<X11Clipboard>(*connection_);
   auto state = editor_.try_borrow();
@@ -144,6 +146,7 @@ X11Window::~X11Window() {
     if ((*state)->clipboard() == clipboard_) (*state)->set_clipboard(nullptr);
   }
   if (clipboard_) clipboard_->detach();
+  drop_target_.reset();
   presenter_.reset();
   cursors_.reset();
   if (!connection_->broken()) {
@@ -257,6 +260,12 @@ void X11Window::handle_event(const xcb_generic_event_t& event) {
   const std::uint8_t type = event.response_type & 0x7f;
   if (presenter_ && type == presenter_->completion_event() && type != 0) {
     presenter_->completed();
+    return;
+  }
+  if (drop_target_ && drop_target_->handle(event)) {
+    if (std::optional<X11Drop> drop = drop_target_->take_drop()) {
+      deliver(RawDrop{DroppedFiles{std::move(drop->paths)}, pointer_.to_points(drop->x, drop->y)});
+    }
     return;
   }
   if (keyboard_ && keyboard_->handle(event)) {

@@ -17,6 +17,7 @@
 #include "host/x11_clipboard.h"
 #include "host/x11_connection.h"
 #include "host/x11_cursors.h"
+#include "host/x11_drop_target.h"
 #include "host/x11_input.h"
 #include "host/x11_keyboard.h"
 #include "host/sheet.h"
@@ -47,8 +48,8 @@ class X11Window final : public EmbeddedWindow {
   X11Window(std::unique_ptr<X11Connection> connection, SharedCell<EditorState> editor,
             std::unique_ptr<EditorView> view, const OpenOptions& options);
   Status create(xcb_window_t parent, const std::string& title);
-  // Gives the editor the clipboard, the desktop's file dialogs and text prompt, attached to the host's window.
-  void install_services(xcb_window_t parent, const std::string& title);
+  // Takes file drops, and gives the editor the clipboard, the desktop's file dialogs and text prompt, attached to the host's window.
+  void install_services(xcb_window_t top_level, const std::string& title);
   Status apply_scale();
   void resize_now();
   void set_embed_info(bool mapped);
@@ -73,6 +74,7 @@ class X11Window final : public EmbeddedWindow {
   std::unique_ptr<X11Presenter> presenter_;
   std::unique_ptr<X11Keyboard> keyboard_;
   std::unique_ptr<X11Cursors> cursors_;
+  std::unique_ptr<X11DropTarget> drop_target_;
   std::shared_ptr<X11Clipboard> clipboard_;  // given to the editor; detached when the window closes
   std::shared_ptr<Sheet> sheet_;  // the text prompt the editor was given, polled every tick
   xcb_window_t window_ = 0;

@@ -129,12 +129,7 @@ class StandInOwner {
   static constexpr std::uint32_t NUDGE = 0x51;  // the client message's first word
 
  private:
-  xcb_atom_t atom(const char* name) {
-    auto* reply = xcb_intern_atom_reply(xcb_, xcb_intern_atom(xcb_, 0, std::strlen(name), name), nullptr);
-    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return value;
-  }
+  xcb_atom_t atom(const char* name) { return intern_atom(xcb_, name); }
   void serve() {
     while (!stop_) {
       xcb_generic_event_t* event = xcb_poll_for_event(xcb_);
@@ -174,15 +169,7 @@ class StandInOwner {
       xcb_change_property(xcb_, XCB_PROP_MODE_REPLACE, request.requestor, property, request.target, 8,
                           static_cast<std::uint32_t>(text.size()), text.data());
     }
-    xcb_selection_notify_event_t notify{};
-    notify.response_type = XCB_SELECTION_NOTIFY;
-    notify.time = request.time;
-    notify.requestor = request.requestor;
-    notify.selection = request.selection;
-    notify.target = request.target;
-    notify.property = property;
-    xcb_send_event(xcb_, 0, request.requestor, 0, reinterpret_cast<const char*>(&notify));
-    xcb_flush(xcb_);
+    answer_selection(xcb_, request, property);
   }
 
   Answer answer_;

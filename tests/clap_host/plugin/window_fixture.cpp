@@ -46,6 +46,25 @@ bool WindowTest::open_in(Session& s, const X11Parent& in) const {
 
 std::uint32_t WindowTest::editor_window() const { return parent->child().value_or(0); }
 
+xcb_atom_t intern_atom(xcb_connection_t* xcb, const char* name) {
+  auto* reply = xcb_intern_atom_reply(xcb, xcb_intern_atom(xcb, 0, std::strlen(name), name), nullptr);
+  const xcb_atom_t value = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  std::free(reply);
+  return value;
+}
+
+void answer_selection(xcb_connection_t* xcb, const xcb_selection_request_event_t& request, xcb_atom_t property) {
+  xcb_selection_notify_event_t notify{};
+  notify.response_type = XCB_SELECTION_NOTIFY;
+  notify.time = request.time;
+  notify.requestor = request.requestor;
+  notify.selection = request.selection;
+  notify.target = request.target;
+  notify.property = property;
+  xcb_send_event(xcb, 0, request.requestor, 0, reinterpret_cast<const char*>(&notify));
+  xcb_flush(xcb);
+}
+
 void pump_for(Session& s, std::chrono::milliseconds time) {
   pump_until(s, [] { return false; }, time);
 }

@@ -5,6 +5,7 @@
 // new instance, to compare with the pixels read back from the window.
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <chrono>
 #include <cstdint>
@@ -52,6 +53,10 @@ void pump_for(Session& s, std::chrono::milliseconds time);
 std::vector<std::uint32_t> reference_frame(float zoom, double scale);
 // The same frame as quenbury-snapshot draws it into a PNG; nothing if the tool failed.
 std::optional<std::vector<std::uint32_t>> snapshot_frame(float zoom, double scale);
+// For stand-in selection owners on connections of the tests' own: an atom, and the answer to a
+// request whose data was put in `property` (None: refused).
+xcb_atom_t intern_atom(xcb_connection_t* xcb, const char* name);
+void answer_selection(xcb_connection_t* xcb, const xcb_selection_request_event_t& request, xcb_atom_t property);
 // How many pixels differ.
 std::size_t differences(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b);
 

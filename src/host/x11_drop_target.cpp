@@ -1,0 +1,198 @@
+// X11DropTarget: the target's side of an XDND drag, one message at a time.
+
+#include "host/x11_drop_target.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+
+#include "host/file_uris.h"
+
+namespace quillframe {
+namespace {
+
+constexpr std::uint32_t TYPE_LIST_FOLLOWS = 1;  // XdndEnter: more than three types, in XdndTypeList
+constexpr std::uint32_t ACCEPTS = 1;             // XdndStatus and XdndFinished
+constexpr std::uint32_t MIN_VERSION = 3;         // the oldest with XdndFinished's use we rely on
+constexpr xcb_atom_t NO_ACTION = XCB_ATOM_NONE;
+
+// A property of a window, or nothing when it is unset or cannot be read.
+struct Property {
+  xcb_get_property_reply_t* reply = nullptr;
+  ~Property() { std::free(reply); }
+  bool set() const { return reply && reply->type != XCB_ATOM_NONE; }
+};
+
+void read_property(xcb_connection_t* xcb, xcb_window_t window, xcb_atom_t name, xcb_atom_t type,
+                   std::uint32_t words, Property& into) {
+  into.reply = xcb_get_property_reply(xcb, xcb_get_property(xcb, 0, window, name, type, 0, words), nullptr);
+}
+
+}  // namespace
+
+X11DropTarget::X11DropTarget(X11Connection& connection, xcb_window_t window, xcb_window_t top_level)
+    : connection_(connection), window_(window), top_level_(top_level) {
+  atoms_ = {connection.atom("XdndAware"),      connection.atom("XdndProxy"),      connection.atom("XdndEnter"),
+            connection.atom("XdndPosition"),   connection.atom("XdndStatus"),     connection.atom("XdndLeave"),
+            connection.atom("XdndDrop"),       connection.atom("XdndFinished"),   connection.atom("XdndSelection"),
+            connection.atom("XdndTypeList"),   connection.atom("XdndActionCopy"), connection.atom("text/uri-list"),
+            connection.atom("INCR"),           connection.atom("QUENBURY_DROP")};
+  xcb_connection_t* xcb = connection.xcb();
+  xcb_change_property(xcb, XCB_PROP_MODE_REPLACE, window_, atoms_.aware, XCB_ATOM_ATOM, 32, 1, &VERSION);
+  if (top_level_ == window_ || top_level_ == XCB_NONE) return;
+  Property aware;
+  read_property(xcb, top_level_, atoms_.aware, XCB_GET_PROPERTY_TYPE_ANY, 1, aware);
+  Property proxy;
+  read_property(xcb, top_level_, atoms_.proxy, XCB_GET_PROPERTY_TYPE_ANY, 1, proxy);
+  if (!aware.reply || aware.set() || proxy.set()) return;  // the host takes its own drops
+  // Sources check that a proxy names itself as its own, so a stale proxy is never trusted.
+  xcb_change_property(xcb, XCB_PROP_MODE_REPLACE, window_, atoms_.proxy, XCB_ATOM_WINDOW, 32, 1, &window_);
+  xcb_change_property(xcb, XCB_PROP_MODE_REPLACE, top_level_, atoms_.proxy, XCB_ATOM_WINDOW, 32, 1, &window_);
+  proxied_ = true;
+}
+
+X11DropTarget::~X11DropTarget() {
+  if (!proxied_ || connection_.broken()) return;
+  xcb_connection_t* xcb = connection_.xcb();
+  Property proxy;
+  read_property(xcb, top_level_, atoms_.proxy, XCB_ATOM_WINDOW, 1, proxy);
+  if (proxy.reply && proxy.reply->format == 32 && xcb_get_property_value_length(proxy.reply) == 4 &&
+      *static_cast<const xcb_window_t*>(xcb_get_property_value(proxy.reply)) == window_) {
+    xcb_delete_property(xcb, top_level_, atoms_.proxy);
+  }
+  xcb_flush(xcb);
+}
+
+bool X11DropTarget::handle(const xcb_generic_event_t& event) {
+  const std::uint8_t type = event.response_type & 0x7f;
+  if (type == XCB_CLIENT_MESSAGE) {
+    const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(event);
+    const xcb_atom_t kind = message.type;
+    const bool ours = kind == atoms_.enter || kind == atoms_.position || kind == atoms_.leave || kind == atoms_.drop;
+    if (!ours || kind == XCB_ATOM_NONE) return false;
+    if (message.format == 32) client_message(message);
+    return true;
+  }
+  if (type == XCB_SELECTION_NOTIFY) {
+    const auto& notify = reinterpret_cast<const xcb_selection_notify_event_t&>(event);
+    if (notify.requestor != window_ || notify.selection != atoms_.selection) return false;
+    selection_answered(notify);
+    return true;
+  }
+  return false;
+}
+
+std::optional<X11Drop> X11DropTarget::take_drop() { return std::exchange(completed_, std::nullopt); }
+
+void X11DropTarget::client_message(const xcb_client_message_event_t& message) {
+  const std::uint32_t* data = message.data.data32;
+  if (message.type == atoms_.enter) return enter(data);
+  const xcb_window_t source = data[0];
+  if (source == XCB_NONE || source != source_) return;  // not the drag in progress
+  if (message.type == atoms_.position) return position(data);
+  if (message.type == atoms_.drop) return drop(data);
+  forget();  // XdndLeave
+}
+
+void X11DropTarget::enter(const std::uint32_t* data) {
+  if (awaiting_list_) finish(false);  // a new drag while the last one's list never came
+  forget();
+  const std::uint32_t version = data[1] >> 24;
+  if (data[0] == XCB_NONE || version < MIN_VERSION) return;
+  source_ = data[0];
+  version_ = std::min(version, VERSION);
+  offered_ = offers_uri_list(source_, data);
+}
+
+bool X11DropTarget::offers_uri_list(xcb_window_t source, const std::uint32_t* data) const {
+  if (!(data[1] & TYPE_LIST_FOLLOWS)) return std::find(data + 2, data + 5, atoms_.uri_list) != data + 5;
+  Property types;
+  read_property(connection_.xcb(), source, atoms_.type_list, XCB_ATOM_ATOM, MAX_TYPES, types);
+  if (!types.set() || types.reply->format != 32) return false;
+  const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(types.reply));
+  const int count = xcb_get_property_value_length(types.reply) / 4;
+  return std::find(atoms, atoms + std::max(count, 0), atoms_.uri_list) != atoms + std::max(count, 0);
+}
+
+void X11DropTarget::position(const std::uint32_t* data) {
+  const auto root_x = static_cast<std::int16_t>(data[2] >> 16);
+  const auto root_y = static_cast<std::int16_t>(data[2] & 0xffff);
+  xcb_connection_t* xcb = connection_.xcb();
+  xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
+      xcb, xcb_translate_coordinates(xcb, connection_.screen().root, window_, root_x, root_y), nullptr);
+  if (at) {
+    x_ = at->dst_x;
+    y_ = at->dst_y;
+    std::free(at);
+  }
+  // An empty rectangle: a position message for every move.
+  const bool accepts = offered_ && !awaiting_list_;
+  send(source_, atoms_.status, accepts ? ACCEPTS : 0, 0, 0, accepts ? atoms_.action_copy : NO_ACTION);
+}
+
+void X11DropTarget::drop(const std::uint32_t* data) {
+  if (!offered_ || awaiting_list_) {
+    finish(false);
+    return;
+  }
+  awaiting_list_ = true;
+  xcb_connection_t* xcb = connection_.xcb();
+  xcb_delete_property(xcb, window_, atoms_.property);
+  xcb_convert_selection(xcb, window_, atoms_.selection, atoms_.uri_list, atoms_.property, data[2]);
+  xcb_flush(xcb);
+}
+
+void X11DropTarget::selection_answered(const xcb_selection_notify_event_t& notify) {
+  if (!awaiting_list_ || notify.target != atoms_.uri_list) return;
+  std::vector<std::string> paths;
+  if (notify.property != XCB_ATOM_NONE) {
+    xcb_connection_t* xcb = connection_.xcb();
+    Property list;
+    read_property(xcb, window_, notify.property, XCB_GET_PROPERTY_TYPE_ANY, MAX_LIST_BYTES / 4, list);
+    xcb_delete_property(xcb, window_, notify.property);
+    // A list too long for one reply, or one sent in pieces (INCR), is not taken.
+    if (list.set() && list.reply->type != atoms_.incr && list.reply->format == 8 && list.reply->bytes_after == 0) {
+      const std::string_view text(static_cast<const char*>(xcb_get_property_value(list.reply)),
+                                  static_cast<std::size_t>(std::max(xcb_get_property_value_length(list.reply), 0)));
+      paths = local_paths_of_uri_list(text);
+    }
+  }
+  const bool taken = !paths.empty();
+  if (taken) completed_ = X11Drop{std::move(paths), x_, y_};
+  finish(taken);
+}
+
+void X11DropTarget::send(xcb_window_t to, xcb_atom_t type, std::uint32_t d1, std::uint32_t d2, std::uint32_t d3,
+                         std::uint32_t d4) {
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = to;
+  message.type = type;
+  message.data.data32[0] = window_;
+  message.data.data32[1] = d1;
+  message.data.data32[2] = d2;
+  message.data.data32[3] = d3;
+  message.data.data32[4] = d4;
+  // A source gone meanwhile makes an error the event loop ignores.
+  xcb_send_event(connection_.xcb(), 0, to, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+  xcb_flush(connection_.xcb());
+}
+
+void X11DropTarget::finish(bool accepted) {
+  if (source_ != XCB_NONE) {
+    // XdndFinished: whether the drop was taken and, from version 5, with which action.
+    const bool says_action = version_ >= 5 && accepted;
+    send(source_, atoms_.finished, accepted ? ACCEPTS : 0, says_action ? atoms_.action_copy : NO_ACTION, 0, 0);
+  }
+  forget();
+}
+
+void X11DropTarget::forget() {
+  source_ = XCB_NONE;
+  version_ = 0;
+  offered_ = false;
+  awaiting_list_ = false;
+}
+
+}  // namespace quillframe

@@ -1,0 +1,71 @@
+#pragma once
+// X11DropTarget: the editor window as an XDND (version 5) drop target for files. The window is
+// XdndAware; while it lives, the host's top-level window points its XdndProxy at it, unless the
+// top-level takes drops itself. A drag offering `text/uri-list` is answered with the copy
+// action; on the drop the list is asked for without waiting, and its local paths come out of
+// `take_drop` once the answer arrives. Every message is answered at once, never waited on.
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/x11_connection.h"
+
+namespace quillframe {
+
+struct X11Drop {
+  std::vector<std::string> paths;
+  std::int16_t x = 0;  // in the window's pixels
+  std::int16_t y = 0;
+};
+
+class X11DropTarget {
+ public:
+  static constexpr std::uint32_t VERSION = 5;
+  static constexpr std::uint32_t MAX_LIST_BYTES = 64 * 1024;
+  static constexpr std::uint32_t MAX_TYPES = 64;
+
+  X11DropTarget(X11Connection& connection, xcb_window_t window, xcb_window_t top_level);
+  // Takes the proxy back from the top-level, if it still points here.
+  ~X11DropTarget();
+  X11DropTarget(const X11DropTarget&) = delete;
+  X11DropTarget& operator=(const X11DropTarget&) = delete;
+
+  // Handles an XDND message or the answer to the drop's request; false for any other event.
+  bool handle(const xcb_generic_event_t& event);
+  // The files of a completed drop, once.
+  std::optional<X11Drop> take_drop();
+  bool proxied() const { return proxied_; }
+
+ private:
+  void client_message(const xcb_client_message_event_t& message);
+  void enter(const std::uint32_t* data);
+  void position(const std::uint32_t* data);
+  void drop(const std::uint32_t* data);
+  void selection_answered(const xcb_selection_notify_event_t& notify);
+  bool offers_uri_list(xcb_window_t source, const std::uint32_t* data) const;
+  void send(xcb_window_t to, xcb_atom_t type, std::uint32_t d1, std::uint32_t d2, std::uint32_t d3,
+            std::uint32_t d4);
+  void finish(bool accepted);
+  void forget();
+
+  X11Connection& connection_;
+  xcb_window_t window_;
+  xcb_window_t top_level_;
+  bool proxied_ = false;
+  struct Atoms {
+    xcb_atom_t aware, proxy, enter, position, status, leave, drop, finished, selection, type_list, action_copy,
+        uri_list, incr, property;
+  } atoms_;
+  xcb_window_t source_ = XCB_NONE;  // of the drag in progress
+  std::uint32_t version_ = 0;
+  bool offered_ = false;            // the drag offers text/uri-list
+  bool awaiting_list_ = false;      // dropped; the list is asked for
+  std::int16_t x_ = 0, y_ = 0;
+  std::optional<X11Drop> completed_;
+};
+
+}  // namespace quillframe
