@@ -203,6 +203,48 @@ TEST_F(WindowDrops, ADroppedPresetFileLoadsAndOtherFilesAreNotTaken) {
   EXPECT_FALSE(words_of(after.xcb(), parent->id(), after.atom("XdndProxy"))) << "the proxy is removed on close";
 }
 
+TEST_F(WindowDrops, MalformedMessagesAreRefusedAndTheNextDragStillWorks) {
+  Session s;
+  ASSERT_TRUE(open_in(s)) << s.host.log_text();
+  s->gui()->show(s->clap());
+  auto cell = Clap<QuenburyPlugin>::editor(s->clap());
+  ASSERT_TRUE(cell);
+  parent->move_to(editor_window(), 300, 60);
+  DragSource source;
+  const DragSource::Target target = source.find_target();
+  ASSERT_NE(target.send_to, XCB_NONE);
+  auto serve = [&] {
+    source.serve("file:///tmp/x.preset\r\n");
+    return false;
+  };
+
+  source.send(target, "XdndDrop", 0, XCB_CURRENT_TIME, 0, 0);  // no drag was entered
+  source.send(target, "XdndEnter", 1u << 24, source.atom("text/uri-list"), 0, 0);  // too old a version
+  source.send(target, "XdndPosition", 0, 0, XCB_CURRENT_TIME, 0);
+  pump_until(s, serve, std::chrono::milliseconds(200));
+  EXPECT_FALSE(source.status) << "messages of no drag in progress are not answered";
+  EXPECT_FALSE(source.finished);
+
+  // A type list promised but never set: nothing offered, so the drag is refused.
+  source.send(target, "XdndEnter", (5u << 24) | 1u, 0, 0, 0);
+  source.send(target, "XdndPosition", 0, 0, XCB_CURRENT_TIME, 0);
+  pump_until(s, [&] { return serve(), source.status.has_value(); });
+  EXPECT_EQ(source.status, false);
+  source.send(target, "XdndDrop", 0, XCB_CURRENT_TIME, 0, 0);
+  pump_until(s, [&] { return serve(), source.finished.has_value(); });
+  EXPECT_EQ(source.finished, false);
+
+  std::string text;
+  {
+    auto state = cell->try_borrow();
+    ASSERT_TRUE(state);
+    text = (*state)->capture_preset("Dropped Pad").to_text((*state)->model().specs());
+  }
+  const std::string preset = file("p.preset", text);
+  EXPECT_EQ(drag_and_drop(s, *parent, editor_window(), "file://" + preset + "\r\n"), true);
+  EXPECT_EQ(preset_name(*cell), "Dropped Pad");
+}
+
 TEST_F(WindowDrops, NeverProxiesAHostWindowThatTakesDropsItself) {
   DragSource host;
   const std::uint32_t version = 5;
