@@ -4,6 +4,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -19,8 +21,11 @@
 #include "clap/adapter.h"
 #include "editor/clipboard.h"
 #include "editor/editor_state.h"
+#include "editor/panels/browser_ops.h"
+#include "editor/panels/save_as.h"
 #include "host/x11_clipboard.h"
 #include "host/x11_connection.h"
+#include "quenbury/layout.h"
 #include "quenbury/plugin.h"
 #include "window_fixture.h"
 
@@ -99,6 +104,53 @@ TEST_F(WindowClipboard, PastesWhatAnotherClientOwnsAndIsEmptyAfterClosing) {
     EXPECT_FALSE((*state)->clipboard()) << "the closed window's clipboard is taken back";
   }
   EXPECT_EQ(clipboard->text(), std::nullopt) << "a clipboard kept past its window is empty";
+}
+
+TEST_F(WindowClipboard, ControlVPastesTheXClipboardIntoTheSaveAsName) {
+  const char* path = getenv("PATH");
+  const std::string saved_path = path ? path : "";
+  setenv("PATH", "/nonexistent", 1);  // no zenity: the name field edits in place
+  Session s({}, Clap<QuenburyPlugin>::ENTRY);
+  const bool opened = open_in(s);
+  setenv("PATH", saved_path.c_str(), 1);
+  ASSERT_TRUE(opened) << s.host.log_text();
+  ASSERT_TRUE(s->gui()->show(s->clap()));
+  const std::uint32_t child = editor_window();
+  ASSERT_TRUE(pump_until(s, [&] { return parent->geometry(child)->mapped; }));
+  auto cell = Clap<QuenburyPlugin>::editor(s->clap());
+  ASSERT_TRUE(cell);
+  auto dialog = std::make_shared<SaveAs*>(nullptr);
+  {
+    auto state = cell->try_borrow();
+    ASSERT_TRUE(state);
+    (*state)->set_panel(quenbury::control::DISPLAY, [dialog](const EditorState& at) -> std::unique_ptr<Panel> {
+      std::unique_ptr<SaveAs> made = save_as_dialog(at, {0, 0, 1290, 150}, std::nullopt);
+      *dialog = made.get();
+      return made;
+    });
+    (*state)->model().post_request({RequestKind::OpenPanel, quenbury::control::DISPLAY});
+  }
+  ASSERT_TRUE(pump_until(s, [&] { return *dialog != nullptr && parent->focus() == child; }))
+      << "the save-as dialog opens with its name field taking the keys";
+
+  XclipOwner owner("Pasted Pad");
+  ASSERT_TRUE(owner.started());
+  const std::uint8_t control = parent->keycode_of(XKB_KEY_Control_L).value_or(0);
+  const std::uint8_t v = parent->keycode_of(XKB_KEY_v).value_or(0);
+  ASSERT_NE(control, 0);
+  ASSERT_NE(v, 0);
+  // Pressed again until the owner has taken the clipboard and the paste lands.
+  EXPECT_TRUE(pump_until(s, [&] {
+    const bool pasted = (*dialog)->name().text().find("Pasted Pad") != std::string::npos;
+    if (!pasted) {
+      parent->key(control, true);
+      parent->key(v, true);
+      parent->key(v, false);
+      parent->key(control, false);
+    }
+    return pasted;
+  })) << (*dialog)->name().text();
+  s->gui()->destroy(s->clap());
 }
 
 // How a stand-in owner answers a request for the clipboard.
