@@ -61,7 +61,7 @@ std::optional<std::string> X11Clipboard::text() {
 std::optional<xcb_atom_t> X11Clipboard::convert(xcb_atom_t target, Clock::time_point until) {
   xcb_connection_t* xcb = connection_->xcb();
   xcb_delete_property(xcb, requestor_, property_);
-  xcb_convert_selection(xcb, requestor_, clipboard_, target, property_, XCB_CURRENT_TIME);
+  xcb_convert_selection(xcb, requestor_, clipboard_, target, property_, input_time_);
   xcb_flush(xcb);
   while (!connection_->broken()) {
     while (xcb_generic_event_t* raw = xcb_poll_for_event(xcb)) {

@@ -29,6 +29,8 @@ class X11Clipboard final : public Clipboard {
   X11Clipboard& operator=(const X11Clipboard&) = delete;
 
   std::optional<std::string> text() override;
+  // The time of the user's last input, which a paste's request carries.
+  void set_input_time(xcb_timestamp_t time) { input_time_ = time; }
   // The window is closing: from now on the clipboard is empty.
   void detach();
 
@@ -43,6 +45,7 @@ class X11Clipboard final : public Clipboard {
   xcb_atom_t utf8_string_ = XCB_ATOM_NONE;
   xcb_atom_t incr_ = XCB_ATOM_NONE;
   xcb_atom_t property_ = XCB_ATOM_NONE;
+  xcb_timestamp_t input_time_ = XCB_CURRENT_TIME;
 };
 
 }  // namespace quillframe

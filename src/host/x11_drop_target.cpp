@@ -44,7 +44,9 @@ X11DropTarget::X11DropTarget(X11Connection& connection, xcb_window_t window, xcb
   read_property(xcb, top_level_, atoms_.aware, XCB_GET_PROPERTY_TYPE_ANY, 1, aware);
   Property proxy;
   read_property(xcb, top_level_, atoms_.proxy, XCB_GET_PROPERTY_TYPE_ANY, 1, proxy);
-  if (!aware.reply || aware.set() || proxy.set()) return;  // the host takes its own drops
+  // A top-level that takes drops itself keeps them; one proxied already (another editor of
+  // the host's) keeps its proxy; one that cannot be read is left alone.
+  if (!aware.reply || aware.set() || proxy.set()) return;
   // Sources check that a proxy names itself as its own, so a stale proxy is never trusted.
   xcb_change_property(xcb, XCB_PROP_MODE_REPLACE, window_, atoms_.proxy, XCB_ATOM_WINDOW, 32, 1, &window_);
   xcb_change_property(xcb, XCB_PROP_MODE_REPLACE, top_level_, atoms_.proxy, XCB_ATOM_WINDOW, 32, 1, &window_);

@@ -360,6 +360,7 @@ void X11Window::handle_event(const xcb_generic_event_t& event) {
 }
 
 void X11Window::deliver(RawKind input) {
+  if (clipboard_) clipboard_->set_input_time(last_time_);
   {
     auto state = editor_.try_borrow();
     if (!state) return;
