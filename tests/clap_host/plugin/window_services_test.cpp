@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,8 @@
 #include "host/native_preset_io.h"
 #include "host/sheet.h"
 #include "host/stand_in.h"
+#include "model/editor_request.h"
+#include "presets/temp_folder.h"
 #include "quenbury/plugin.h"
 #include "window_fixture.h"
 
@@ -22,15 +25,16 @@ namespace {
 
 using quenbury::QuenburyPlugin;
 
-// Sets PATH for the length of a scope.
-class SearchPath {
+// Sets an environment variable for the length of a scope.
+class Environment {
  public:
-  explicit SearchPath(const std::string& path) : saved_(getenv("PATH") ? getenv("PATH") : "") {
-    setenv("PATH", path.c_str(), 1);
+  Environment(const char* name, const std::string& value) : name_(name), saved_(getenv(name) ? getenv(name) : "") {
+    setenv(name, value.c_str(), 1);
   }
-  ~SearchPath() { setenv("PATH", saved_.c_str(), 1); }
+  ~Environment() { setenv(name_, saved_.c_str(), 1); }
 
  private:
+  const char* name_;
   std::string saved_;
 };
 
@@ -40,7 +44,7 @@ TEST_F(WindowServices, OpeningTheWindowGivesTheEditorTheDesktopsDialogsAndPrompt
   testing::StandIn zenity("zenity", "echo 'Warm pad'");
   Session s;
   {
-    SearchPath path(zenity.folder().string());
+    Environment path("PATH", zenity.folder().string());
     ASSERT_TRUE(open_in(s)) << s.host.log_text();
   }
   auto cell = Clap<QuenburyPlugin>::editor(s->clap());
@@ -64,7 +68,7 @@ TEST_F(WindowServices, WithoutZenityTheFieldsEditInPlace) {
   testing::StandIn other("kdialog", "exit 1");
   Session s;
   {
-    SearchPath path(other.folder().string());
+    Environment path("PATH", other.folder().string());
     ASSERT_TRUE(open_in(s)) << s.host.log_text();
   }
   auto cell = Clap<QuenburyPlugin>::editor(s->clap());
@@ -72,6 +76,28 @@ TEST_F(WindowServices, WithoutZenityTheFieldsEditInPlace) {
   ASSERT_TRUE(state);
   EXPECT_TRUE((*state)->presets().io) << "kdialog serves the file dialogs";
   EXPECT_FALSE((*state)->presets().prompt) << "no text prompt without zenity";
+}
+
+// Save As over the user's presets: the dialog offers the desktop's prompt, the window's tick
+// hands the typed name back, and the preset is written under that name.
+TEST_F(WindowServices, SaveAsTakesItsNameFromTheDesktopsPrompt) {
+  testing::StandIn zenity("zenity", "echo 'Warm pad'");
+  testing::TempFolder home;
+  Environment home_variable("HOME", home.path().string());
+  Environment path("PATH", zenity.folder().string());
+  Session s;  // the instance opens the preset folder under HOME
+  ASSERT_TRUE(open_in(s)) << s.host.log_text();
+  {
+    auto cell = Clap<QuenburyPlugin>::editor(s->clap());
+    auto state = cell->try_borrow();
+    ASSERT_TRUE(state);
+    (*state)->model().post_request({RequestKind::SavePresetAs, 0});
+  }
+  const std::filesystem::path saved =
+      home.path() / "Library/Audio/Presets/Ostrel Labs/Quenbury/Warm pad.preset";
+  EXPECT_TRUE(pump_until(s, [&] { return std::filesystem::exists(saved); })) << "the answer became the preset";
+  EXPECT_EQ(zenity.runs(), 1);
+  s->gui()->destroy(s->clap());
 }
 
 }  // namespace
