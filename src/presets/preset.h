@@ -39,7 +39,7 @@ struct Preset {
   // The current values by index as a preset of that name, one pair per table entry.
   static Preset capture(std::string name, std::span<const ParamSpec> params, std::span<const float> values);
   // Plain values by index: each entry's first value in the preset, clamped and rounded by its
-  // spec, or the entry's default.
+  // ParamSpec, or the entry's default.
   std::vector<float> values_for(std::span<const ParamSpec> params) const;
 
   friend bool operator==(const Preset&, const Preset&) = default;
