@@ -13,7 +13,6 @@ constexpr float BUTTON_W = 72;
 constexpr float BUTTON_H = 22;
 constexpr float MARGIN = 10;
 constexpr float MESSAGE_H = 18;
-constexpr float CORNER_INSET = 3;
 
 }  // namespace
 
@@ -33,11 +32,6 @@ Reply hot_change(const Rect& dialog, std::optional<DialogButton> was, std::optio
     if (b) rects.push_back(*b == DialogButton::Cancel ? cancel_button(dialog) : action_button(dialog));
   }
   return Reply::damage(std::move(rects));
-}
-
-std::optional<Rect> inside_corners(const Rect& r) {
-  if (!(r.width > 2 * CORNER_INSET && r.height > 2 * CORNER_INSET)) return std::nullopt;
-  return Rect{r.x + CORNER_INSET, r.y + CORNER_INSET, r.width - 2 * CORNER_INSET, r.height - 2 * CORNER_INSET};
 }
 
 Confirm::Confirm(Rect rect, std::string message, std::string caption, OnConfirm on_confirm)
@@ -60,7 +54,7 @@ CursorShape Confirm::cursor(Point point) const {
   return button_at(rect_, point) ? CursorShape::PointingHand : CursorShape::Arrow;
 }
 
-std::optional<Rect> Confirm::opaque() const { return inside_corners(rect_); }
+std::optional<Rect> Confirm::opaque() const { return dialog::inside_corners(rect_); }
 
 Reply Confirm::input(const RawInput& input, EditorState& state) {
   if (const auto* e = std::get_if<RawPress>(&input.kind)) {

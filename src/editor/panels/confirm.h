@@ -46,7 +46,5 @@ class Confirm final : public Panel {
   std::optional<DialogButton> hot_;
 };
 
-// The rect shrunk by 3 on every side when both sides exceed 6: the part under the rounded corners.
-std::optional<Rect> inside_corners(const Rect& rect);
 
 }  // namespace quillframe

@@ -58,6 +58,12 @@ void fill_rounded(Pixmap& target, const Rect& rect, Colour colour, const Transfo
   Painter(target, transform).fill(rounded_rect(rect, CORNER), colour);
 }
 
+std::optional<Rect> inside_corners(const Rect& r) {
+  constexpr float INSET = 3;  // the rounded corners lie in this margin
+  if (!(r.width > 2 * INSET && r.height > 2 * INSET)) return std::nullopt;
+  return Rect{r.x + INSET, r.y + INSET, r.width - 2 * INSET, r.height - 2 * INSET};
+}
+
 Rect centred_over(const Rect& owner, Size size, Size bounds) {
   return {centred(owner.x, owner.width, size.width, bounds.width),
           centred(owner.y, owner.height, size.height, bounds.height), size.width, size.height};

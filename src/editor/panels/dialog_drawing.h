@@ -3,6 +3,7 @@
 // outlines inside a rect, rounded fills, centring a box over its owner, the three-dot mark,
 // one-line labels and buttons.
 
+#include <optional>
 #include <string_view>
 
 #include "ui/colour.h"
@@ -38,6 +39,9 @@ void fill_rounded(Pixmap& target, const Rect& rect, Colour colour, const Transfo
 // A box of `size` centred over the owner, kept 2 pixels inside `bounds` (from the origin) and
 // placed on whole pixels.
 Rect centred_over(const Rect& owner, Size size, Size bounds);
+// The rect shrunk by 3 on every side when both sides exceed 6: what a panel's rounded box
+// covers with opaque pixels, its corners left out.
+std::optional<Rect> inside_corners(const Rect& rect);
 // Three small discs side by side around the centre: a mark meaning more.
 void dots(Pixmap& target, Colour colour, const Transform& transform, Point centre);
 // The baseline that centres a line of text of `size` vertically in the rect.

@@ -14,7 +14,6 @@ namespace quillframe {
 namespace {
 
 constexpr float CORNER = 3;
-constexpr float OPAQUE_INSET = 3;  // the rounded corners lie in this margin
 
 Path plain_rect(const Rect& r) {
   Path path;
@@ -101,11 +100,7 @@ CursorShape List::cursor(Point point) const {
   return geometry().row_at(point) ? CursorShape::PointingHand : CursorShape::Arrow;
 }
 
-std::optional<Rect> List::opaque() const {
-  if (!(rect_.width > 2 * OPAQUE_INSET && rect_.height > 2 * OPAQUE_INSET)) return std::nullopt;
-  return Rect{rect_.x + OPAQUE_INSET, rect_.y + OPAQUE_INSET, rect_.width - 2 * OPAQUE_INSET,
-              rect_.height - 2 * OPAQUE_INSET};
-}
+std::optional<Rect> List::opaque() const { return dialog::inside_corners(rect_); }
 
 Reply List::input(const RawInput& input, EditorState& state) {
   if (const auto* e = std::get_if<RawPress>(&input.kind)) return press(e->position);

@@ -177,7 +177,7 @@ void PresetBrowser::layout_footer() {
   }
 }
 
-std::optional<Rect> PresetBrowser::opaque() const { return inside_corners(rect_); }
+std::optional<Rect> PresetBrowser::opaque() const { return dialog::inside_corners(rect_); }
 
 std::optional<std::string> PresetBrowser::status() const { return use_shared(shared_)->status; }
 

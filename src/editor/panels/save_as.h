@@ -11,6 +11,7 @@
 
 #include "base/result.h"
 #include "editor/panels/confirm.h"
+#include "editor/panels/dialog_drawing.h"
 #include "editor/panels/text_field.h"
 #include "ui/lettering.h"
 
@@ -46,7 +47,7 @@ class SaveAs final : public Panel {
   void draw(Pixmap& target, const Transform& transform) override;
   CursorShape cursor(Point point) const override;
   Reply input(const RawInput& input, EditorState& state) override;
-  std::optional<Rect> opaque() const override { return inside_corners(rect_); }
+  std::optional<Rect> opaque() const override { return dialog::inside_corners(rect_); }
   bool takes_text() const override { return name_.takes_text(); }
   Reply poll(EditorState& state) override;
 
