@@ -13,6 +13,7 @@
 
 #include "editor/editor_widget.h"
 #include "editor/fake_link.h"
+#include "editor/inert_binding.h"
 #include "model/dimmed.h"
 #include "model/param_knob.h"
 #include "model/param_selector.h"
@@ -57,15 +58,6 @@ constexpr Layout FLAT{CONTROLS, {}, {100, 100}};
 
 bool power_off(std::span<const float> v) { return v[1] < 0.5f; }
 
-// The preset control describes itself only through the session; it has a display binding here.
-class Describing final : public Binding {
- public:
-  void on_event(const ControlEvent&, Edit&, const Model&) override {}
-  ControlState display(const Model&) const override { return {}; }
-  std::span<const std::uint32_t> params() const override { return {}; }
-  Status attach(const Control&, std::span<const ParamSpec>) override { return {}; }
-};
-
 constexpr std::array<std::uint32_t, 1> READS_POWER = {POWER};
 
 Bindings bindings() {
@@ -74,7 +66,8 @@ Bindings bindings() {
   list.push_back(std::make_unique<ParamSelector>(SHAPE));
   list.push_back(std::make_unique<ParamToggle>(POWER));
   list.push_back(std::make_unique<ParamKnob>(GAIN, KnobFeel{}));
-  list.push_back(std::make_unique<Describing>());
+  // The preset control describes itself only through the session.
+  list.push_back(std::make_unique<testing::InertBinding>());
   list.push_back(std::make_unique<Unbound>());
   return list;
 }

@@ -13,6 +13,7 @@
 
 #include "editor/editor_state.h"
 #include "editor/fake_link.h"
+#include "editor/inert_binding.h"
 #include "editor/live_meter.h"
 #include "editor/live_scope.h"
 #include "model/param_knob.h"
@@ -43,21 +44,13 @@ constexpr std::array<Control, 7> CONTROLS = {{
 }};
 constexpr Layout LAYOUT{CONTROLS, GROUPS, {100, 100}};
 
-// The tab's binding: it only has to exist, the view decides whether the tab is selected.
-class TabBinding final : public Binding {
- public:
-  void on_event(const ControlEvent&, Edit&, const Model&) override {}
-  ControlState display(const Model&) const override { return {}; }
-  std::span<const std::uint32_t> params() const override { return {}; }
-  Status attach(const Control&, std::span<const ParamSpec>) override { return {}; }
-};
-
 EditorState make_state() {
   Bindings bindings;
   bindings.push_back(std::make_unique<ParamKnob>(0, KnobFeel{}));
   bindings.push_back(std::make_unique<ParamToggle>(1));
   for (int i = 0; i < 4; ++i) bindings.push_back(std::make_unique<Unbound>());
-  bindings.push_back(std::make_unique<TabBinding>());
+  // The tab's binding only has to exist: the view decides whether the tab is selected.
+  bindings.push_back(std::make_unique<testing::InertBinding>());
   return EditorState(LAYOUT, TABLE, std::move(bindings),
                      std::make_unique<testing::FakeLink>(std::make_shared<testing::LinkRecord>()));
 }
