@@ -90,7 +90,7 @@ std::vector<std::uint8_t> encode_state(std::span<const std::uint32_t> ids,
   const std::size_t count = std::min(ids.size(), values.size());
   std::vector<std::uint8_t> out;
   out.reserve(20 + 8 * count);
-  out.insert(out.end(), std::begin(MAGIC), std::end(MAGIC));
+  for (const std::uint8_t byte : MAGIC) out.push_back(byte);
   put_u32(out, STATE_VERSION);
   put_u32(out, static_cast<std::uint32_t>(count));  // the pairs that follow, however the lists differ
   for (std::size_t i = 0; i < count; ++i) {
