@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -44,12 +45,36 @@ Result<Target> parse_target(std::string_view option, std::string_view text) {
   return Target{std::string(text), {}};
 }
 
-Result<quillframe::Key> parse_key(std::string_view text) {
-  const std::optional<quillframe::Key> key = quillframe::Key::from_name(text);
-  if (!key || key->kind == quillframe::Key::Kind::Other) {
-    return fail("--key needs a key name (Enter, Escape, ArrowUp, ...) or one character, not " + quoted(text));
+struct ModifierName {
+  std::string_view prefix;
+  bool quillframe::Modifiers::*held;
+};
+constexpr std::array<ModifierName, 4> MODIFIER_NAMES = {{{"Shift+", &quillframe::Modifiers::shift},
+                                                          {"Alt+", &quillframe::Modifiers::alt},
+                                                          {"Ctrl+", &quillframe::Modifiers::ctrl},
+                                                          {"Meta+", &quillframe::Modifiers::meta}}};
+
+// "NAME" or modifiers before it, as in "Ctrl+Z" or "Shift+Meta+Tab"; a lone "+" is the key.
+Result<KeyStep> parse_key(std::string_view text) {
+  KeyStep step;
+  std::string_view rest = text;
+  for (bool stripped = true; stripped;) {
+    stripped = false;
+    for (const ModifierName& name : MODIFIER_NAMES) {
+      if (rest.size() > name.prefix.size() && rest.starts_with(name.prefix)) {
+        step.modifiers.*name.held = true;
+        rest.remove_prefix(name.prefix.size());
+        stripped = true;
+      }
+    }
   }
-  return *key;
+  const std::optional<quillframe::Key> key = quillframe::Key::from_name(rest);
+  if (!key || key->kind == quillframe::Key::Kind::Other) {
+    return fail("--key needs a key name (Enter, Escape, ArrowUp, ...) or one character, after any of Shift+, "
+                "Alt+, Ctrl+ and Meta+, not " + quoted(text));
+  }
+  step.key = *key;
+  return step;
 }
 
 Result<float> parse_zoom(std::string_view text) {
@@ -109,7 +134,7 @@ quillframe::Status take(std::string_view option, std::string_view value, Options
   } else if (option == "--key") {
     auto key = parse_key(value);
     if (!key) return fail(key.error());
-    scene.script.emplace_back(KeyStep{*key});
+    scene.script.emplace_back(*key);
   } else if (option == "--type") {
     if (value.empty()) return fail("--type needs the text to type");
     scene.script.emplace_back(TypeStep{std::string(value)});
@@ -143,7 +168,8 @@ std::string usage_text() {
          "  --release           the button goes up where the pointer is\n"
          "  --drag DX,DY        the pointer moves by DX,DY points, the button still held\n"
          "  --wheel LINES       the wheel turns by LINES (positive: up)\n"
-         "  --key NAME          a key is pressed and released: Enter, Escape, ArrowUp, ... or one character\n"
+         "  --key NAME          a key is pressed and released: Enter, Escape, ArrowUp, ... or one character,\n"
+         "                      after any of Shift+, Alt+, Ctrl+ and Meta+ held (Ctrl+Z)\n"
          "  --type TEXT         each character of TEXT is typed, as into a search or a name field\n"
          "  --wait MS           time passes, the editor ticking every 8 ms\n";
 }

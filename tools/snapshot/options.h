@@ -49,9 +49,10 @@ struct WheelStep {
   float lines = 0;
   bool operator==(const WheelStep&) const = default;
 };
-// A key pressed and released.
+// A key pressed and released, with the modifiers held.
 struct KeyStep {
   quillframe::Key key;
+  quillframe::Modifiers modifiers{};
   bool operator==(const KeyStep&) const = default;
 };
 // Each character of the text typed: pressed and released in turn.

@@ -111,8 +111,8 @@ class ScriptedWindow {
               return Status{};
             },
             [&](const KeyStep& s) {
-              send(quillframe::RawKey{s.key, {}, true});
-              send(quillframe::RawKey{s.key, {}, false});
+              send(quillframe::RawKey{s.key, s.modifiers, true});
+              send(quillframe::RawKey{s.key, s.modifiers, false});
               return Status{};
             },
             [&](const TypeStep& s) {

@@ -42,7 +42,7 @@ TEST(SnapshotOptions, ReadsSettingsZoomScaleAndOutput) {
 TEST(SnapshotOptions, ReadsTheScriptInOrder) {
   const auto options = parse({"--move", "gain", "--wait", "600", "--press", "12.5,40", "--drag", "0,-40",
                               "--release", "--press-right", "bit_depth", "--wheel", "-2", "--key", "Escape",
-                              "--key", "x", "--type", "Pad é", "--out", "a.png"});
+                              "--key", "x", "--key", "Ctrl+Shift+z", "--key", "Meta++", "--type", "Pad é", "--out", "a.png"});
   ASSERT_TRUE(options) << options.error();
   const std::vector<Step> expected = {
       MoveStep{{"gain", {}}},
@@ -54,12 +54,17 @@ TEST(SnapshotOptions, ReadsTheScriptInOrder) {
       WheelStep{-2},
       KeyStep{Key::of(Key::Kind::Escape)},
       KeyStep{Key::of_char('x')},
+      KeyStep{Key::of_char('z'), {.shift = true, .ctrl = true}},
+      KeyStep{Key::of_char('+'), {.meta = true}},
       TypeStep{"Pad é"},
   };
   EXPECT_EQ(options->scene.script, expected);
 }
 
 TEST(SnapshotOptions, RefusesWhatItCannotUse) {
+  const std::string key_needs =
+      "--key needs a key name (Enter, Escape, ArrowUp, ...) or one character, after any of Shift+, Alt+, Ctrl+ "
+      "and Meta+, not ";
   struct Case {
     std::vector<std::string_view> args;
     std::string error;
@@ -85,8 +90,10 @@ TEST(SnapshotOptions, RefusesWhatItCannotUse) {
       {{"--wheel", "up", "--out", "a.png"}, "--wheel needs a number of lines, not \"up\""},
       {{"--wait", "-5", "--out", "a.png"}, "--wait needs a time in milliseconds, not \"-5\""},
       {{"--wait", "1e999", "--out", "a.png"}, "--wait needs a time in milliseconds, not \"1e999\""},
-      {{"--key", "Hyper", "--out", "a.png"}, "--key needs a key name (Enter, Escape, ArrowUp, ...) or one character, not \"Hyper\""},
-      {{"--key", "Shift", "--out", "a.png"}, "--key needs a key name (Enter, Escape, ArrowUp, ...) or one character, not \"Shift\""},
+      {{"--key", "Hyper", "--out", "a.png"}, key_needs + "\"Hyper\""},
+      {{"--key", "Shift", "--out", "a.png"}, key_needs + "\"Shift\""},
+      {{"--key", "Ctrl+", "--out", "a.png"}, key_needs + "\"Ctrl+\""},
+      {{"--key", "Ctrl+Hyper", "--out", "a.png"}, key_needs + "\"Ctrl+Hyper\""},
       {{"--type", "", "--out", "a.png"}, "--type needs the text to type"},
       {{"--release", "now", "--out", "a.png"}, "unknown option now"},
   };
