@@ -48,6 +48,10 @@ using PanelFactory = std::function<std::unique_ptr<Panel>(const EditorState&)>;
 // The textual identity of a control in messages: "knob.gain", "radio.{group}.{value}".
 std::string svg_id(const Control& control);
 
+// What became of dropped files: none was a preset file (the drop goes on to the control under
+// it), every preset file was refused (each flashed why), or at least one loaded or imported.
+enum class DropOutcome { NotPresets, Refused, Taken };
+
 class EditorState {
  public:
   // One binding per control of the layout, in layout order. A definition that does not fit
@@ -137,11 +141,10 @@ class EditorState {
   std::pair<std::string, std::string> current_preset_text() const;
   // Loads preset text from outside; gives the preset's name.
   Result<std::string> import_preset_text(std::string_view text);
-  // Imports a preset or a library and flashes the outcome.
-  void import_and_flash(std::string_view text);
-  // Takes dropped ".preset" and ".presetbank" files, each flashing its outcome; false when
-  // none of them is one.
-  bool import_drop(const DropPayload& payload);
+  // Imports a preset or a library and flashes the outcome; false when it was refused.
+  bool import_and_flash(std::string_view text);
+  // Takes dropped ".preset" and ".presetbank" files, each flashing its outcome.
+  DropOutcome import_drop(const DropPayload& payload);
   // Draws a seed from the session's generator and loads its random preset.
   void randomise_preset();
   // The random preset of that seed, always the same for the same seed.

@@ -91,7 +91,7 @@ EditorView::EditorView(EditorState& state, std::unique_ptr<RasterSource> facepla
 
 // ---- input ------------------------------------------------------------------------------
 
-void EditorView::handle(EditorState& state, const RawInput& input) {
+bool EditorView::handle(EditorState& state, const RawInput& input) {
   synced_ = false;
   now_ = input.time;
   state.set_now(input.time);
@@ -102,14 +102,16 @@ void EditorView::handle(EditorState& state, const RawInput& input) {
   }
 
   // Preset files dropped anywhere go to the preset session before any panel sees them.
-  if (const auto* drop = std::get_if<RawDrop>(&input.kind); drop && state.import_drop(drop->payload)) {
-    sync(state);
-    return;
+  if (const auto* drop = std::get_if<RawDrop>(&input.kind)) {
+    if (const DropOutcome outcome = state.import_drop(drop->payload); outcome != DropOutcome::NotPresets) {
+      sync(state);
+      return outcome == DropOutcome::Taken;
+    }
   }
   if (!panels_.empty()) {
     route_to_panel(state, input);
     sync(state);
-    return;
+    return false;
   }
   const bool keeps_dwell = std::holds_alternative<RawRelease>(input.kind) || std::holds_alternative<RawKey>(input.kind);
   if (!keeps_dwell && dwell_) {
@@ -124,6 +126,7 @@ void EditorView::handle(EditorState& state, const RawInput& input) {
     open_browser(state);
     sync(state);
   }
+  return false;
 }
 
 void EditorView::route_to_panel(EditorState& state, const RawInput& input) {

@@ -40,8 +40,9 @@ class EditorView {
   EditorView(const EditorView&) = delete;
   EditorView& operator=(const EditorView&) = delete;
 
-  // One raw input event from the window.
-  void handle(EditorState& state, const RawInput& input);
+  // One raw input event from the window. True only for a drop the editor took (a preset it
+  // loaded, presets it imported): the window tells the drag's source.
+  bool handle(EditorState& state, const RawInput& input);
   // The window's timer: dwell and long-press timers, the preset service's results, the top
   // panel's poll, the flash text's expiry, the host's changes and the telemetry.
   void tick(EditorState& state, double now);

@@ -49,34 +49,35 @@ Result<std::string> EditorState::import_preset_text(std::string_view text) {
   return preset->name;
 }
 
-void EditorState::import_and_flash(std::string_view text) {
+bool EditorState::import_and_flash(std::string_view text) {
   if (is_library(text)) {
     auto summary = import_library_text(presets_, text);
     flash_preset(summary ? std::move(*summary) : std::string(COULD_NOT_IMPORT) + summary.error());
-    return;
+    return summary.ok();
   }
   auto name = import_preset_text(text);
   flash_preset(name ? "Imported \u201c" + *name + "\u201d" : std::string(COULD_NOT_IMPORT) + name.error());
+  return name.ok();
 }
 
-bool EditorState::import_drop(const DropPayload& payload) {
+DropOutcome EditorState::import_drop(const DropPayload& payload) {
   // A platform drag payload of values is not taken here: the window's service takes dropped
   // files only, and this window layer delivers drops as file paths.
   const auto* files = std::get_if<DroppedFiles>(&payload);
-  if (!files) return false;
-  bool handled = false;
+  if (!files) return DropOutcome::NotPresets;
+  DropOutcome outcome = DropOutcome::NotPresets;
   for (const std::string& path : files->paths) {
     const std::string file_name = file_name_of(path);
     if (!is_import_file(file_name)) continue;
-    handled = true;
+    if (outcome == DropOutcome::NotPresets) outcome = DropOutcome::Refused;
     auto text = read_outside_file(path, import_limit(file_name));
     if (!text) {
       flash_preset(std::string(COULD_NOT_IMPORT) + text.error());
       continue;
     }
-    import_and_flash(*text);
+    if (import_and_flash(*text)) outcome = DropOutcome::Taken;
   }
-  return handled;
+  return outcome;
 }
 
 }  // namespace quillframe

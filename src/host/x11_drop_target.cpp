@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 #include "host/file_uris.h"
 
@@ -30,8 +31,9 @@ void read_property(xcb_connection_t* xcb, xcb_window_t window, xcb_atom_t name, 
 
 }  // namespace
 
-X11DropTarget::X11DropTarget(X11Connection& connection, xcb_window_t window, xcb_window_t top_level)
-    : connection_(connection), window_(window), top_level_(top_level) {
+X11DropTarget::X11DropTarget(X11Connection& connection, xcb_window_t window, xcb_window_t top_level,
+                             Deliver deliver)
+    : connection_(connection), window_(window), top_level_(top_level), deliver_(std::move(deliver)) {
   atoms_ = {connection.atom("XdndAware"),      connection.atom("XdndProxy"),      connection.atom("XdndEnter"),
             connection.atom("XdndPosition"),   connection.atom("XdndStatus"),     connection.atom("XdndLeave"),
             connection.atom("XdndDrop"),       connection.atom("XdndFinished"),   connection.atom("XdndSelection"),
@@ -83,8 +85,6 @@ bool X11DropTarget::handle(const xcb_generic_event_t& event) {
   }
   return false;
 }
-
-std::optional<X11Drop> X11DropTarget::take_drop() { return std::exchange(completed_, std::nullopt); }
 
 void X11DropTarget::client_message(const xcb_client_message_event_t& message) {
   const std::uint32_t* data = message.data.data32;
@@ -159,8 +159,9 @@ void X11DropTarget::selection_answered(const xcb_selection_notify_event_t& notif
       paths = local_paths_of_uri_list(text);
     }
   }
-  const bool taken = !paths.empty();
-  if (taken) completed_ = X11Drop{std::move(paths), x_, y_};
+  // The source hears whether the editor took the files, not merely whether there were any.
+  awaiting_list_ = false;
+  const bool taken = !paths.empty() && deliver_ && deliver_(X11Drop{std::move(paths), x_, y_});
   finish(taken);
 }
 

@@ -2,13 +2,14 @@
 // X11DropTarget: the editor window as an XDND (version 5) drop target for files. The window is
 // XdndAware; while it lives, the host's top-level window points its XdndProxy at it, unless the
 // top-level takes drops itself. A drag offering `text/uri-list` is answered with the copy
-// action; on the drop the list is asked for without waiting, and its local paths come out of
-// `take_drop` once the answer arrives. Every message is answered at once, never waited on.
+// action; on the drop the list is asked for without waiting, and once the answer arrives its
+// local paths go to the window's delivery, whose verdict the source hears in XdndFinished.
+// Every message is answered at once, never waited on.
 
 #include <xcb/xcb.h>
 
 #include <cstdint>
-#include <optional>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,16 +29,18 @@ class X11DropTarget {
   static constexpr std::uint32_t MAX_LIST_BYTES = 64 * 1024;
   static constexpr std::uint32_t MAX_TYPES = 64;
 
-  X11DropTarget(X11Connection& connection, xcb_window_t window, xcb_window_t top_level);
+  // Hands a drop's files to the editor; gives whether the editor took them.
+  using Deliver = std::function<bool(X11Drop)>;
+
+  X11DropTarget(X11Connection& connection, xcb_window_t window, xcb_window_t top_level, Deliver deliver);
   // Takes the proxy back from the top-level, if it still points here.
   ~X11DropTarget();
   X11DropTarget(const X11DropTarget&) = delete;
   X11DropTarget& operator=(const X11DropTarget&) = delete;
 
-  // Handles an XDND message or the answer to the drop's request; false for any other event.
+  // Handles an XDND message or the answer to the drop's request (a drop of local files is
+  // delivered from inside this call); false for any other event.
   bool handle(const xcb_generic_event_t& event);
-  // The files of a completed drop, once.
-  std::optional<X11Drop> take_drop();
   bool proxied() const { return proxied_; }
 
  private:
@@ -55,6 +58,7 @@ class X11DropTarget {
   X11Connection& connection_;
   xcb_window_t window_;
   xcb_window_t top_level_;
+  Deliver deliver_;
   bool proxied_ = false;
   struct Atoms {
     xcb_atom_t aware, proxy, enter, position, status, leave, drop, finished, selection, type_list, action_copy,
@@ -65,7 +69,6 @@ class X11DropTarget {
   bool offered_ = false;            // the drag offers text/uri-list
   bool awaiting_list_ = false;      // dropped; the list is asked for
   std::int16_t x_ = 0, y_ = 0;
-  std::optional<X11Drop> completed_;
 };
 
 }  // namespace quillframe

@@ -90,7 +90,9 @@ Result<std::unique_ptr<X11Window>> X11Window::open(xcb_window_t parent, const Op
 }
 
 void X11Window::install_services(xcb_window_t top_level, const std::string& title) {
-  drop_target_ = std::make_unique<X11DropTarget>(*connection_, window_, top_level);
+  drop_target_ = std::make_unique<X11DropTarget>(*connection_, window_, top_level, [this](X11Drop drop) {
+    return deliver(RawDrop{DroppedFiles{std::move(drop.paths)}, pointer_.to_points(drop.x, drop.y)});
+  });
   xcb_flush(connection_->xcb());
   const DesktopSetup setup = DesktopSetup::from_environment(top_level);
   sheet_ = Sheet::for_window(setup, title);
@@ -262,12 +264,7 @@ void X11Window::handle_event(const xcb_generic_event_t& event) {
     presenter_->completed();
     return;
   }
-  if (drop_target_ && drop_target_->handle(event)) {
-    if (std::optional<X11Drop> drop = drop_target_->take_drop()) {
-      deliver(RawDrop{DroppedFiles{std::move(drop->paths)}, pointer_.to_points(drop->x, drop->y)});
-    }
-    return;
-  }
+  if (drop_target_ && drop_target_->handle(event)) return;
   if (keyboard_ && keyboard_->handle(event)) {
     pointer_.masks = keyboard_->masks();
     return;
@@ -359,15 +356,17 @@ void X11Window::handle_event(const xcb_generic_event_t& event) {
   }
 }
 
-void X11Window::deliver(RawKind input) {
+bool X11Window::deliver(RawKind input) {
   if (clipboard_) clipboard_->set_input_time(last_time_);
+  bool taken = false;
   {
     auto state = editor_.try_borrow();
-    if (!state) return;
-    view_->handle(**state, RawInput{std::move(input), now_ms()});
+    if (!state) return false;
+    taken = view_->handle(**state, RawInput{std::move(input), now_ms()});
     if (!gone_) cursors_->show(view_->cursor(**state));
   }
   follow_text(last_time_);
+  return taken;
 }
 
 void X11Window::key_event(const xcb_key_press_event_t& event, bool pressed) {

@@ -56,7 +56,8 @@ class X11Window final : public EmbeddedWindow {
   // Handles every queued event.
   void drain();
   void handle_event(const xcb_generic_event_t& event);
-  void deliver(RawKind input);
+  // Gives the view one input; true for a drop it took.
+  bool deliver(RawKind input);
   // Keys are taken only while the view takes text: then the window selects key events and
   // holds the input focus, and gives it back to the window that had it afterwards.
   void follow_text(xcb_timestamp_t time);

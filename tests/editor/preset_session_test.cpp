@@ -301,26 +301,28 @@ TEST(PresetDrop, TakesPresetFilesOnlyEachFlashingItsOwnMessage) {
 
   struct Case {
     std::vector<std::string> paths;
-    bool handled;
+    DropOutcome outcome;
     std::optional<std::string> flash;
   };
+  using enum DropOutcome;
   const Case cases[] = {
-      {{(in / "notes.txt").string()}, false, std::nullopt},
-      {{(in / "Bright.PRESET").string(), (in / "notes.txt").string()}, true, "Imported \u201cBright\u201d"},
-      {{(in / "All.presetbank").string(), (in / "Bright.PRESET").string()}, true, "Imported \u201cBright\u201d"},
-      {{(in / "Bright.PRESET").string(), (in / "latin.preset").string()}, true, "Couldn't import: not UTF-8 text"},
-      {{(in / "pipe.preset").string()}, true, "Couldn't import: not a regular file"},
-      {{(in / "missing.preset").string()}, true, "Couldn't import: No such file or directory"},
-      {{(in / "caf\xE9.preset").string()}, true, "Imported \u201cBytes\u201d"},
-      {{(in / "All.presetbank").string()}, true, "Imported 1 preset (1 renamed)"},
+      {{(in / "notes.txt").string()}, NotPresets, std::nullopt},
+      {{(in / "Bright.PRESET").string(), (in / "notes.txt").string()}, Taken, "Imported \u201cBright\u201d"},
+      {{(in / "All.presetbank").string(), (in / "Bright.PRESET").string()}, Taken, "Imported \u201cBright\u201d"},
+      {{(in / "Bright.PRESET").string(), (in / "latin.preset").string()}, Taken, "Couldn't import: not UTF-8 text"},
+      {{(in / "latin.preset").string()}, Refused, "Couldn't import: not UTF-8 text"},
+      {{(in / "pipe.preset").string()}, Refused, "Couldn't import: not a regular file"},
+      {{(in / "missing.preset").string()}, Refused, "Couldn't import: No such file or directory"},
+      {{(in / "caf\xE9.preset").string()}, Taken, "Imported \u201cBytes\u201d"},
+      {{(in / "All.presetbank").string()}, Taken, "Imported 1 preset (1 renamed)"},
   };
   for (const Case& c : cases) {
     s.presets().flash.reset();
-    EXPECT_EQ(s.state.import_drop(DroppedFiles{c.paths}), c.handled) << c.paths.front();
+    EXPECT_EQ(s.state.import_drop(DroppedFiles{c.paths}), c.outcome) << c.paths.front();
     EXPECT_EQ(s.presets().flash, c.flash) << c.paths.front();
   }
   EXPECT_TRUE(s.presets().store->exists({"Lib", std::nullopt}));
-  EXPECT_FALSE(s.state.import_drop(DroppedValues{{1, 2, 3}}));
+  EXPECT_EQ(s.state.import_drop(DroppedValues{{1, 2, 3}}), NotPresets);
 }
 
 // The seed generator as written out: SplitMix64, then xorshift64* steps.

@@ -47,9 +47,11 @@ struct PresetWindow {
     frame = std::move(*Pixmap::create(static_cast<int>(size.width), static_cast<int>(size.height)));
     view->render(state, frame);
   }
-  void drop(std::vector<std::string> paths) {
-    view->handle(state, RawInput{RawDrop{DroppedFiles{std::move(paths)}, {300, 90}}, now});
+  // Whether the view took the drop.
+  bool drop(std::vector<std::string> paths) {
+    const bool taken = view->handle(state, RawInput{RawDrop{DroppedFiles{std::move(paths)}, {300, 90}}, now});
     now += 1;
+    return taken;
   }
   void request(RequestKind kind, std::int32_t argument = 0) {
     state.model().post_request(EditorRequest{kind, 0, argument});
@@ -74,11 +76,11 @@ TEST(PresetView, SeveralDroppedFilesEachFlashTheLastStaysShown) {
   put_file(in / "Old.preset", "version = 0.2.4\nname = Old\n");
   put_file(in / "Mine.presetbank", "# quillframe preset library\nlibrary = 1\nversion = 0.3.1\n[Pad]\nversion = 0.3.1\nname = Pad\n");
 
-  w.drop({(in / "readme.txt").string()});
+  EXPECT_FALSE(w.drop({(in / "readme.txt").string()}));
   EXPECT_FALSE(w.flash()) << "a drop without preset files is not taken";
   EXPECT_TRUE(w.view->render(w.state, w.frame).empty());
 
-  w.drop({(in / "Lead.preset").string(), (in / "readme.txt").string(), (in / "Mine.presetbank").string()});
+  EXPECT_TRUE(w.drop({(in / "Lead.preset").string(), (in / "readme.txt").string(), (in / "Mine.presetbank").string()}));
   EXPECT_EQ(w.state.model().value(param::BIT_DEPTH), 3) << "the preset was loaded";
   EXPECT_TRUE(w.state.presets().store->exists({"Pad", std::nullopt})) << "the library was imported";
   EXPECT_EQ(w.flash(), "Imported 1 preset") << "the last file's message is the one left";
@@ -91,9 +93,10 @@ TEST(PresetView, SeveralDroppedFilesEachFlashTheLastStaysShown) {
   w.view->tick(w.state, w.now);
   EXPECT_EQ(w.flash(), "Imported 1 preset") << "still shown a second later";
 
-  w.drop({(in / "Mine.presetbank").string(), (in / "Old.preset").string()});
+  EXPECT_TRUE(w.drop({(in / "Mine.presetbank").string(), (in / "Old.preset").string()})) << "one of them was taken";
   EXPECT_EQ(w.flash(), "Couldn't import: it was made by Quenbury 0.2.4; this is 0.3.1, which reads 0.3.x");
   EXPECT_TRUE(w.state.presets().store->exists({"Pad 2", std::nullopt}));
+  EXPECT_FALSE(w.drop({(in / "Old.preset").string()})) << "a preset file that was refused is not taken";
 }
 
 // A panel that counts the input it is given; it covers the whole faceplate.

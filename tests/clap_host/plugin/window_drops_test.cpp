@@ -1,29 +1,39 @@
 // Files dragged onto the editor window through XDND, by a small drag source in the test that
 // finds its target as real sources do: the top-level under the pointer, its XdndProxy, or the
-// XdndAware window below it.
+// XdndAware window below it. The source hears in XdndFinished whether the editor took the drop.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "clap/adapter.h"
 #include "editor/editor_state.h"
+#include "editor/fake_link.h"
+#include "editor/inert_binding.h"
+#include "host/embedded_window.h"
 #include "presets/preset.h"
 #include "quenbury/plugin.h"
+#include "ui/faceplate_source.h"
 #include "window_fixture.h"
 
 namespace quillframe::test {
 namespace {
 
 using quenbury::QuenburyPlugin;
+using namespace std::chrono_literals;
 
 // One window property's 32-bit values; nothing when unset.
 std::optional<std::vector<std::uint32_t>> words_of(xcb_connection_t* xcb, xcb_window_t window, xcb_atom_t name) {
@@ -106,7 +116,8 @@ class DragSource {
     send(to, "XdndPosition", 0, at, XCB_CURRENT_TIME, atom("XdndActionCopy"));
   }
 
-  // Answers a request for the list and reports XdndStatus and XdndFinished as they come.
+  // Answers a request for the list (unless it was told not to) and notes XdndStatus and
+  // XdndFinished as they come.
   void serve(const std::string& uri_list) {
     while (xcb_generic_event_t* event = xcb_poll_for_event(xcb_)) {
       const std::uint8_t type = event->response_type & 0x7f;
@@ -114,7 +125,7 @@ class DragSource {
         const auto& message = *reinterpret_cast<xcb_client_message_event_t*>(event);
         if (message.type == atom("XdndStatus")) status = message.data.data32[1] & 1;
         if (message.type == atom("XdndFinished")) finished = message.data.data32[1] & 1;
-      } else if (type == XCB_SELECTION_REQUEST) {
+      } else if (type == XCB_SELECTION_REQUEST && (++requests, answers)) {
         const auto& request = *reinterpret_cast<xcb_selection_request_event_t*>(event);
         xcb_change_property(xcb_, XCB_PROP_MODE_REPLACE, request.requestor, request.property, request.target, 8,
                             static_cast<std::uint32_t>(uri_list.size()), uri_list.data());
@@ -124,6 +135,8 @@ class DragSource {
     }
   }
 
+  bool answers = true;  // false: a source that owns the selection and never answers for it
+  int requests = 0;
   std::optional<bool> status;
   std::optional<bool> finished;
 
@@ -153,29 +166,55 @@ std::string preset_name(const SharedCell<EditorState>& cell) {
   return state ? (*state)->current_preset_text().first : "";
 }
 
-// Drags a URI list from the middle of the editor window and drops it; whether the drop was taken.
-std::optional<bool> drag_and_drop(Session& s, const X11Parent& parent, std::uint32_t editor, const std::string& list) {
-  parent.move_to(editor, 300, 60);
+// One round of the window's side: the host's descriptors and timers, or the window's own tick.
+using Pump = std::function<void()>;
+
+Pump host_pump(Session& s) {
+  return [&s] {
+    s.host.fire_fds();
+    s.host.fire_timers();
+  };
+}
+
+bool run_until(const Pump& pump, const std::function<bool()>& done, std::chrono::milliseconds limit = 3000ms) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    pump();
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(4ms);
+  }
+}
+
+// Drags a URI list from where the pointer is onto the editor window under it and drops it;
+// whether the source heard that the drop was taken.
+std::optional<bool> drop_here(const Pump& pump, std::uint32_t top_level, std::uint32_t editor, const std::string& list) {
   DragSource source;
   const DragSource::Target target = source.find_target();
-  EXPECT_EQ(target.window, parent.id()) << "the top-level under the pointer";
+  EXPECT_EQ(target.window, top_level) << "the top-level under the pointer";
   EXPECT_EQ(target.send_to, editor) << "its proxy, the editor window";
   if (target.send_to == XCB_NONE) return std::nullopt;
   source.enter_and_move(target);
-  pump_until(s, [&] {
+  run_until(pump, [&] {
     source.serve(list);
     return source.status.has_value();
   });
   EXPECT_EQ(source.status, true) << "a drag of files is accepted while it moves";
   source.send(target, "XdndDrop", 0, XCB_CURRENT_TIME, 0, 0);
-  pump_until(s, [&] {
+  run_until(pump, [&] {
     source.serve(list);
     return source.finished.has_value();
   });
   return source.finished;
 }
 
-TEST_F(WindowDrops, ADroppedPresetFileLoadsAndOtherFilesAreNotTaken) {
+// The same from the middle of the plug-in's editor window.
+std::optional<bool> drag_and_drop(Session& s, const X11Parent& parent, std::uint32_t editor, const std::string& list) {
+  parent.move_to(editor, 300, 60);
+  return drop_here(host_pump(s), parent.id(), editor, list);
+}
+
+TEST_F(WindowDrops, ADroppedPresetFileLoadsAndOnlyThatIsTakenAsTheSourceHears) {
   Session s;
   ASSERT_TRUE(open_in(s)) << s.host.log_text();
   s->gui()->show(s->clap());
@@ -188,15 +227,24 @@ TEST_F(WindowDrops, ADroppedPresetFileLoadsAndOtherFilesAreNotTaken) {
     text = (*state)->capture_preset("Dropped Pad").to_text((*state)->model().specs());
   }
   const std::string notes = file("notes.txt", "not a preset");
-  EXPECT_TRUE(drag_and_drop(s, *parent, editor_window(), "file://" + notes + "\r\n")) << "the source hears the end";
-  EXPECT_EQ(preset_name(*cell), "Init") << "a file that is no preset is not taken";
-  const std::string elsewhere = "file://elsewhere" + notes + "\r\nfile:///a%00.preset\r\nhttp://x/y.preset\r\n";
-  EXPECT_EQ(drag_and_drop(s, *parent, editor_window(), elsewhere), false) << "a list without a local file";
-
-  const std::string preset = file("Dropped Pad.preset", text);
-  const std::string list = "file://localhost" + folder_.string() + "/Dropped%20Pad.preset\r\n";
-  EXPECT_EQ(drag_and_drop(s, *parent, editor_window(), list), true);
-  EXPECT_EQ(preset_name(*cell), "Dropped Pad");
+  const std::string broken = file("Broken.preset", "not a preset");
+  file("Dropped Pad.preset", text);
+  struct Case {
+    const char* what;
+    std::string list;
+    bool taken;
+    const char* preset;  // the current preset's name afterwards
+  };
+  const Case cases[] = {
+      {"a file that is no preset", "file://" + notes + "\r\n", false, "Init"},
+      {"no local file", "file://elsewhere" + notes + "\r\nfile:///a%00.preset\r\nhttp://x/y.preset\r\n", false, "Init"},
+      {"a preset file that does not read", "file://" + broken + "\r\n", false, "Init"},
+      {"a preset", "file://localhost" + folder_.string() + "/Dropped%20Pad.preset\r\n", true, "Dropped Pad"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(drag_and_drop(s, *parent, editor_window(), c.list), c.taken) << c.what;
+    EXPECT_EQ(preset_name(*cell), c.preset) << c.what;
+  }
 
   s->gui()->destroy(s->clap());
   DragSource after;
@@ -256,6 +304,127 @@ TEST_F(WindowDrops, NeverProxiesAHostWindowThatTakesDropsItself) {
   EXPECT_FALSE(words_of(host.xcb(), parent->id(), host.atom("XdndProxy")));
   EXPECT_TRUE(words_of(host.xcb(), editor_window(), host.atom("XdndAware"))) << "the editor window itself takes drops";
   s->gui()->destroy(s->clap());
+}
+
+// A source that owns XdndSelection but never answers the request for its list: the window's tick
+// and input go on, nothing loads, and the next drag, by another source, is taken (the stalled
+// source then hears that its drop was not).
+TEST_F(WindowDrops, ASourceThatNeverSendsItsListHoldsNothingUp) {
+  Session s;
+  ASSERT_TRUE(open_in(s)) << s.host.log_text();
+  s->gui()->show(s->clap());
+  const std::uint32_t editor = editor_window();
+  ASSERT_TRUE(pump_until(s, [&] { return parent->geometry(editor)->mapped; }));
+  auto cell = Clap<QuenburyPlugin>::editor(s->clap());
+  ASSERT_TRUE(cell);
+  const Pump pump = host_pump(s);
+
+  parent->move_to(editor, 300, 60);
+  DragSource stalled;
+  stalled.answers = false;
+  const DragSource::Target target = stalled.find_target();
+  ASSERT_EQ(target.send_to, editor);
+  stalled.enter_and_move(target);
+  ASSERT_TRUE(run_until(pump, [&] { return stalled.serve(""), stalled.status.has_value(); }));
+  stalled.send(target, "XdndDrop", 0, XCB_CURRENT_TIME, 0, 0);
+  ASSERT_TRUE(run_until(pump, [&] { return stalled.serve(""), stalled.requests == 1; })) << "the list is asked for";
+
+  // The tick goes on: a rest over the gamma knob brings its tooltip, drawn after half a second.
+  parent->move_to(editor, 552, 92);
+  pump_for(s, 30ms);
+  const auto resting = parent->pixels(editor);
+  ASSERT_TRUE(resting);
+  EXPECT_TRUE(pump_until(s, [&] { return parent->pixels(editor) != resting; }, 2000ms)) << "no tooltip";
+  // And so does input: a click toggles auto gain.
+  parent->move_to(editor, 312, 92);
+  parent->button(1, true);
+  parent->button(1, false);
+  const auto auto_gain = [&] {
+    auto state = cell->try_borrow();
+    return state ? (*state)->model().value(1) : -1.0f;
+  };
+  EXPECT_TRUE(pump_until(s, [&] { return auto_gain() == 1.0f; })) << "the click lands";
+  stalled.serve("");
+  EXPECT_FALSE(stalled.finished) << "nothing is made up for the source while it may still answer";
+  EXPECT_EQ(preset_name(*cell), "Init");
+
+  std::string text;
+  {
+    auto state = cell->try_borrow();
+    ASSERT_TRUE(state);
+    text = (*state)->capture_preset("Dropped Pad").to_text((*state)->model().specs());
+  }
+  const std::string preset = file("p.preset", text);
+  EXPECT_EQ(drag_and_drop(s, *parent, editor, "file://" + preset + "\r\n"), true);
+  EXPECT_EQ(preset_name(*cell), "Dropped Pad");
+  run_until(pump, [&] { return stalled.serve(""), stalled.finished.has_value(); });
+  EXPECT_EQ(stalled.finished, false) << "the stalled drop ends, not taken, when the next drag begins";
+  s->gui()->destroy(s->clap());
+}
+
+// A faceplate of 200 x 100 points with two small controls, whose bindings note the drops that
+// reach them: the view hands a drop to the control under its position.
+constexpr Raster PLAIN{RasterKind::Embedded, {}, {200, 100}};
+constexpr ControlId NEAR = 0, FAR = 1;
+constexpr std::array<Control, 2> TARGETS = {{
+    {{20, 10, 6, 6}, "near", nullptr, ControlKind::button(), NEAR},
+    {{150, 70, 6, 6}, "far", nullptr, ControlKind::button(), FAR},
+}};
+constexpr Layout TARGET_LAYOUT{TARGETS, {}, {200, 100}};
+
+class NotesDrops final : public quillframe::testing::ControlBinding {
+ public:
+  explicit NotesDrops(std::shared_ptr<std::vector<ControlId>> heard) : heard_(std::move(heard)) {}
+  void on_event(const ControlEvent& event, Edit&, const Model&) override {
+    if (std::holds_alternative<DropEvent>(event)) heard_->push_back(control());
+  }
+
+ private:
+  std::shared_ptr<std::vector<ControlId>> heard_;
+};
+
+// The drop's root position, through the window's place on the screen and its zoom and scale,
+// reaches the view in faceplate points: each drop is heard by the control under it, or by none.
+TEST_F(WindowDrops, ADropArrivesWhereItFellInFaceplatePoints) {
+  struct Scale {
+    float zoom;
+    double scale;
+  };
+  struct Spot {
+    Point at;  // in faceplate points
+    std::optional<ControlId> heard_by;
+  };
+  const Spot spots[] = {
+      {{23, 13}, NEAR}, {{153, 73}, FAR}, {{17, 13}, std::nullopt}, {{153, 67}, std::nullopt}, {{25, 15}, NEAR}};
+  const std::string notes = "file://" + file("notes.txt", "not a preset") + "\r\n";
+  for (const Scale& scale : {Scale{1, 1}, Scale{1.5f, 2}, Scale{2, 1.25}}) {
+    SCOPED_TRACE(::testing::Message() << "zoom " << scale.zoom << " scale " << scale.scale);
+    const double physical = scale.zoom * scale.scale;
+    // Away from the screen's corner, so that root and window coordinates differ.
+    ASSERT_TRUE(make_parent(static_cast<std::uint32_t>(200 * physical), static_cast<std::uint32_t>(100 * physical), 37, 23));
+    auto heard = std::make_shared<std::vector<ControlId>>();
+    Bindings bindings;
+    for (std::size_t i = 0; i < TARGETS.size(); ++i) bindings.push_back(std::make_unique<NotesDrops>(heard));
+    auto cell = SharedCell<EditorState>::make(
+        TARGET_LAYOUT, std::span<const ParamSpec>{}, std::move(bindings),
+        std::make_unique<quillframe::testing::FakeLink>(std::make_shared<quillframe::testing::LinkRecord>()));
+    const OpenOptions options{"Drops", 200, 100, scale.zoom, scale.scale};
+    auto window = open_embedded(parent->id(), options, cell, faceplate_source(PLAIN));
+    ASSERT_TRUE(window) << window.error();
+    (*window)->show();
+    const Pump pump = [&] { (*window)->tick(); };
+    const std::uint32_t editor = editor_window();
+    ASSERT_TRUE(run_until(pump, [&] { return parent->geometry(editor)->mapped; }));
+    for (const Spot& spot : spots) {
+      heard->clear();
+      parent->move_to(editor, static_cast<std::int32_t>(std::lround(spot.at.x * physical)),
+                      static_cast<std::int32_t>(std::lround(spot.at.y * physical)));
+      EXPECT_EQ(drop_here(pump, parent->id(), editor, notes), false) << "a control hears it, but nothing takes it";
+      const std::vector<ControlId> expected =
+          spot.heard_by ? std::vector<ControlId>{*spot.heard_by} : std::vector<ControlId>{};
+      EXPECT_EQ(*heard, expected) << "at " << spot.at.x << ", " << spot.at.y;
+    }
+  }
 }
 
 }  // namespace

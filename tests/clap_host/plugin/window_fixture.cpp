@@ -22,8 +22,8 @@ bool x_tests_required() {
   return required && std::strcmp(required, "required") == 0;
 }
 
-bool WindowTest::make_parent(std::uint32_t width, std::uint32_t height) {
-  auto opened = X11Parent::open(width, height);
+bool WindowTest::make_parent(std::uint32_t width, std::uint32_t height, std::int16_t x, std::int16_t y) {
+  auto opened = X11Parent::open(width, height, x, y);
   if (!opened) {
     if (x_tests_required()) ADD_FAILURE() << opened.error();
     return false;

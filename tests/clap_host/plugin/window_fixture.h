@@ -23,8 +23,8 @@ bool x_tests_required();
 
 class WindowTest : public ::testing::Test {
  protected:
-  // A parent of the given size; fails or skips the test when there is no X server.
-  bool make_parent(std::uint32_t width = 1290, std::uint32_t height = 150);
+  // A parent of the given size and place; fails or skips the test when there is no X server.
+  bool make_parent(std::uint32_t width = 1290, std::uint32_t height = 150, std::int16_t x = 0, std::int16_t y = 0);
   void SetUp() override;
 
   bool open_in(Session& s) const;

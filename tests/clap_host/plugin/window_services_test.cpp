@@ -4,18 +4,25 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "clap/adapter.h"
 #include "editor/editor_state.h"
+#include "editor/panels/list_geometry.h"
+#include "editor/panels/menu_place.h"
+#include "editor/panels/preset_browser.h"
 #include "editor/panels/prompt.h"
 #include "editor/text_prompt.h"
 #include "host/native_preset_io.h"
 #include "host/sheet.h"
 #include "host/stand_in.h"
 #include "model/editor_request.h"
+#include "presets/preset_path.h"
 #include "presets/temp_folder.h"
 #include "quenbury/plugin.h"
 #include "window_fixture.h"
@@ -97,6 +104,92 @@ TEST_F(WindowServices, SaveAsTakesItsNameFromTheDesktopsPrompt) {
       home.path() / "Library/Audio/Presets/Ostrel Labs/Quenbury/Warm pad.preset";
   EXPECT_TRUE(pump_until(s, [&] { return std::filesystem::exists(saved); })) << "the answer became the preset";
   EXPECT_EQ(zenity.runs(), 1);
+  s->gui()->destroy(s->clap());
+}
+
+// Where a user points to rename the preset `name` of the browser the editor opens: the row,
+// its menu dots, and the menu's "Rename", all in faceplate points. The browser is built over the
+// same state as the window's, so its rows lie where the window's do.
+struct RenamePoints {
+  Point row;
+  Point dots;
+  Point rename;
+};
+
+std::optional<RenamePoints> rename_points(const EditorState& state, std::string_view name) {
+  const std::unique_ptr<PresetBrowser> browser = browser_for(state);
+  if (!browser) return std::nullopt;
+  const auto& entries = browser->entries();
+  const auto found = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.name == name; });
+  if (found == entries.end()) return std::nullopt;
+  const ListGeometry rows = browser->presets_list().geometry();
+  const std::size_t index = static_cast<std::size_t>(found - entries.begin());
+  const Point row{rows.content.x + 40, rows.row_top(index) + ListGeometry::ROW / 2};
+  const Rect dots_box = PresetBrowser::dots_rect(rows.row_rect(index));
+  const Point dots{dots_box.x + dots_box.width / 2, dots_box.y + dots_box.height / 2};
+  // The row menu: "Rename", "Move to…" and "Delete", opened at the pointer.
+  const ListGeometry menu = ListGeometry::of(menu_place::at_pointer(dots, 3, state.base_size()), 3, 0);
+  return RenamePoints{row, dots, {menu.content.x + 40, menu.row_top(0) + ListGeometry::ROW / 2}};
+}
+
+// A rename in the browser over the user's presets: the field hands the editing to the desktop's
+// prompt, an answer the store refuses (against the name rules, or a name taken) brings the prompt
+// back with that answer in it, and the good answer renames the file under HOME.
+TEST_F(WindowServices, ARenameTakesThePromptsAnswerAndAsksAgainAfterARefusal) {
+  // Each run notes the text it was given, then answers by its number.
+  testing::StandIn zenity("zenity",
+                          "for a; do case $a in --entry-text=*) echo \"${a#--entry-text=}\" >> \"$here/asked\";; esac; done\n"
+                          "case $(/usr/bin/wc -l < \"$here/runs\") in 1) echo 'a/b' ;; 2) echo 'Organ' ;; *) echo 'Wurli' ;; esac");
+  testing::TempFolder home;
+  Environment home_variable("HOME", home.path().string());
+  Environment path("PATH", zenity.folder().string());
+  Session s;
+  ASSERT_TRUE(open_in(s)) << s.host.log_text();
+  ASSERT_TRUE(s->gui()->show(s->clap()));
+  const std::uint32_t child = editor_window();
+  ASSERT_TRUE(pump_until(s, [&] { return parent->geometry(child)->mapped; }));
+  auto cell = Clap<QuenburyPlugin>::editor(s->clap());
+  ASSERT_TRUE(cell);
+  std::optional<RenamePoints> points;
+  std::string organ;
+  {
+    auto state = cell->try_borrow();
+    ASSERT_TRUE(state);
+    PresetSession& presets = (*state)->presets();
+    ASSERT_TRUE(presets.store->add_folder("Keys"));
+    for (const char* name : {"Rhodes", "Organ"}) {
+      const std::string text = (*state)->capture_preset(name).to_text((*state)->model().specs());
+      ASSERT_TRUE(presets.store->write(PresetPath::make("Keys", name), text));
+      if (name == std::string("Organ")) organ = text;
+    }
+    presets.place = Place::user("Keys");  // where the browser opens
+    points = rename_points(**state, "Rhodes");
+  }
+  ASSERT_TRUE(points);
+  const auto at = [&](Point p) { parent->move_to(child, std::lround(p.x), std::lround(p.y)); };
+  const auto click = [&](Point p, std::uint8_t button) {
+    at(p);
+    parent->button(button, true);
+    parent->button(button, false);
+  };
+  click({100, 120}, 3);  // a right click on the bare faceplate opens the browser
+  at(points->row);
+  click(points->dots, 1);
+  click(points->rename, 1);
+
+  const std::filesystem::path keys = home.path() / "Library/Audio/Presets/Ostrel Labs/Quenbury/Keys";
+  EXPECT_TRUE(pump_until(s, [&] { return std::filesystem::exists(keys / "Wurli.preset"); }, std::chrono::seconds(10)))
+      << "the third answer renamed the preset";
+  EXPECT_FALSE(std::filesystem::exists(keys / "Rhodes.preset"));
+  EXPECT_FALSE(std::filesystem::exists(keys / "a" / "b.preset"));
+  std::ifstream organ_file(keys / "Organ.preset");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(organ_file), {}), organ) << "the taken name is left alone";
+  std::vector<std::string> asked;
+  std::ifstream asked_file(zenity.folder() / "asked");
+  for (std::string line; std::getline(asked_file, line);) asked.push_back(line);
+  EXPECT_EQ(asked, (std::vector<std::string>{"Rhodes", "a/b", "Organ"})) << "each refused answer is asked again";
+  pump_for(s, std::chrono::milliseconds(100));
+  EXPECT_EQ(zenity.runs(), 3) << "no prompt after the good answer";
   s->gui()->destroy(s->clap());
 }
 
