@@ -135,7 +135,7 @@ std::optional<RenamePoints> rename_points(const EditorState& state, std::string_
 // A rename in the browser over the user's presets: the field hands the editing to the desktop's
 // prompt, an answer the store refuses (against the name rules, or a name taken) brings the prompt
 // back with that answer in it, and the good answer renames the file under HOME.
-TEST_F(WindowServices, ARenameTakesThePromptsAnswerAndAsksAgainAfterARefusal) {
+TEST_F(WindowServices, ARenameTakesThePromptsAnswerAndAsksAgainAfterEachRefusal) {
   // Each run notes the text it was given, then answers by its number.
   testing::StandIn zenity("zenity",
                           "for a; do case $a in --entry-text=*) echo \"${a#--entry-text=}\" >> \"$here/asked\";; esac; done\n"
@@ -157,16 +157,18 @@ TEST_F(WindowServices, ARenameTakesThePromptsAnswerAndAsksAgainAfterARefusal) {
     ASSERT_TRUE(state);
     PresetSession& presets = (*state)->presets();
     ASSERT_TRUE(presets.store->add_folder("Keys"));
-    for (const char* name : {"Rhodes", "Organ"}) {
+    for (const char* name : {"Tines", "Organ"}) {
       const std::string text = (*state)->capture_preset(name).to_text((*state)->model().specs());
       ASSERT_TRUE(presets.store->write(PresetPath::make("Keys", name), text));
       if (name == std::string("Organ")) organ = text;
     }
     presets.place = Place::user("Keys");  // where the browser opens
-    points = rename_points(**state, "Rhodes");
+    points = rename_points(**state, "Tines");
   }
   ASSERT_TRUE(points);
-  const auto at = [&](Point p) { parent->move_to(child, std::lround(p.x), std::lround(p.y)); };
+  const auto at = [&](Point p) {
+    parent->move_to(child, static_cast<std::int32_t>(std::lround(p.x)), static_cast<std::int32_t>(std::lround(p.y)));
+  };
   const auto click = [&](Point p, std::uint8_t button) {
     at(p);
     parent->button(button, true);
@@ -180,14 +182,14 @@ TEST_F(WindowServices, ARenameTakesThePromptsAnswerAndAsksAgainAfterARefusal) {
   const std::filesystem::path keys = home.path() / "Library/Audio/Presets/Ostrel Labs/Quenbury/Keys";
   EXPECT_TRUE(pump_until(s, [&] { return std::filesystem::exists(keys / "Wurli.preset"); }, std::chrono::seconds(10)))
       << "the third answer renamed the preset";
-  EXPECT_FALSE(std::filesystem::exists(keys / "Rhodes.preset"));
+  EXPECT_FALSE(std::filesystem::exists(keys / "Tines.preset"));
   EXPECT_FALSE(std::filesystem::exists(keys / "a" / "b.preset"));
   std::ifstream organ_file(keys / "Organ.preset");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(organ_file), {}), organ) << "the taken name is left alone";
   std::vector<std::string> asked;
   std::ifstream asked_file(zenity.folder() / "asked");
   for (std::string line; std::getline(asked_file, line);) asked.push_back(line);
-  EXPECT_EQ(asked, (std::vector<std::string>{"Rhodes", "a/b", "Organ"})) << "each refused answer is asked again";
+  EXPECT_EQ(asked, (std::vector<std::string>{"Tines", "a/b", "Organ"})) << "each refused answer is asked again";
   pump_for(s, std::chrono::milliseconds(100));
   EXPECT_EQ(zenity.runs(), 3) << "no prompt after the good answer";
   s->gui()->destroy(s->clap());
