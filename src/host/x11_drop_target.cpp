@@ -138,6 +138,7 @@ void X11DropTarget::drop(const std::uint32_t* data) {
     return;
   }
   awaiting_list_ = true;
+  asked_at_ = data[2];
   xcb_connection_t* xcb = connection_.xcb();
   xcb_delete_property(xcb, window_, atoms_.property);
   xcb_convert_selection(xcb, window_, atoms_.selection, atoms_.uri_list, atoms_.property, data[2]);
@@ -145,7 +146,8 @@ void X11DropTarget::drop(const std::uint32_t* data) {
 }
 
 void X11DropTarget::selection_answered(const xcb_selection_notify_event_t& notify) {
-  if (!awaiting_list_ || notify.target != atoms_.uri_list) return;
+  // An answer carries the time of its request: a late answer to an earlier drop is not this one's.
+  if (!awaiting_list_ || notify.target != atoms_.uri_list || notify.time != asked_at_) return;
   std::vector<std::string> paths;
   if (notify.property != XCB_ATOM_NONE) {
     xcb_connection_t* xcb = connection_.xcb();

@@ -68,6 +68,7 @@ class X11DropTarget {
   std::uint32_t version_ = 0;
   bool offered_ = false;            // the drag offers text/uri-list
   bool awaiting_list_ = false;      // dropped; the list is asked for
+  xcb_timestamp_t asked_at_ = 0;    // the drop's time, which the list's answer carries
   std::int16_t x_ = 0, y_ = 0;
 };
 

@@ -55,8 +55,9 @@ class DragSource {
     xcb_ = xcb_connect(nullptr, nullptr);
     screen_ = xcb_setup_roots_iterator(xcb_get_setup(xcb_)).data;
     window_ = xcb_generate_id(xcb_);
+    const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(xcb_, XCB_COPY_FROM_PARENT, window_, screen_->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                      XCB_COPY_FROM_PARENT, 0, nullptr);
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
   }
   ~DragSource() { xcb_disconnect(xcb_); }
 
@@ -116,33 +117,70 @@ class DragSource {
     send(to, "XdndPosition", 0, at, XCB_CURRENT_TIME, atom("XdndActionCopy"));
   }
 
-  // Answers a request for the list (unless it was told not to) and notes XdndStatus and
-  // XdndFinished as they come.
+  // Answers a request for the list (unless it was told not to: then the request is held) and
+  // notes XdndStatus and XdndFinished as they come.
   void serve(const std::string& uri_list) {
     while (xcb_generic_event_t* event = xcb_poll_for_event(xcb_)) {
-      const std::uint8_t type = event->response_type & 0x7f;
-      if (type == XCB_CLIENT_MESSAGE) {
-        const auto& message = *reinterpret_cast<xcb_client_message_event_t*>(event);
-        if (message.type == atom("XdndStatus")) status = message.data.data32[1] & 1;
-        if (message.type == atom("XdndFinished")) finished = message.data.data32[1] & 1;
-      } else if (type == XCB_SELECTION_REQUEST && (++requests, answers)) {
-        const auto& request = *reinterpret_cast<xcb_selection_request_event_t*>(event);
-        xcb_change_property(xcb_, XCB_PROP_MODE_REPLACE, request.requestor, request.property, request.target, 8,
-                            static_cast<std::uint32_t>(uri_list.size()), uri_list.data());
-        answer_selection(xcb_, request, request.property);
-      }
+      take(*event, uri_list);
       std::free(event);
     }
   }
 
-  bool answers = true;  // false: a source that owns the selection and never answers for it
+  // Answers the requests held back, late, with this list.
+  void answer_held(const std::string& uri_list) {
+    for (const xcb_selection_request_event_t& request : held_) answer(request, uri_list);
+    held_.clear();
+  }
+
+  // The X server's time now: that of a change to a property of the source's own window.
+  xcb_timestamp_t server_time() {
+    xcb_change_property(xcb_, XCB_PROP_MODE_REPLACE, window_, atom("QUENBURY_CLOCK"), XCB_ATOM_CARDINAL, 32, 0,
+                        nullptr);
+    xcb_flush(xcb_);
+    while (xcb_generic_event_t* event = xcb_wait_for_event(xcb_)) {
+      if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+        const xcb_timestamp_t time = reinterpret_cast<xcb_property_notify_event_t*>(event)->time;
+        std::free(event);
+        return time;
+      }
+      take(*event, "");
+      std::free(event);
+    }
+    return XCB_CURRENT_TIME;
+  }
+
+  bool answers = true;  // false: a source that owns the selection and holds back its answers
   int requests = 0;
   std::optional<bool> status;
   std::optional<bool> finished;
 
  private:
+  void take(const xcb_generic_event_t& event, const std::string& uri_list) {
+    const std::uint8_t type = event.response_type & 0x7f;
+    if (type == XCB_CLIENT_MESSAGE) {
+      const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(event);
+      if (message.type == atom("XdndStatus")) status = message.data.data32[1] & 1;
+      if (message.type == atom("XdndFinished")) finished = message.data.data32[1] & 1;
+    } else if (type == XCB_SELECTION_REQUEST) {
+      ++requests;
+      const auto& request = reinterpret_cast<const xcb_selection_request_event_t&>(event);
+      if (answers) {
+        answer(request, uri_list);
+      } else {
+        held_.push_back(request);
+      }
+    }
+  }
+
+  void answer(const xcb_selection_request_event_t& request, const std::string& uri_list) {
+    xcb_change_property(xcb_, XCB_PROP_MODE_REPLACE, request.requestor, request.property, request.target, 8,
+                        static_cast<std::uint32_t>(uri_list.size()), uri_list.data());
+    answer_selection(xcb_, request, request.property);
+  }
+
   xcb_connection_t* xcb_;
   const xcb_screen_t* screen_;
+  std::vector<xcb_selection_request_event_t> held_;
   xcb_window_t window_;
   std::int16_t root_x_ = 0, root_y_ = 0;
 };
@@ -306,9 +344,9 @@ TEST_F(WindowDrops, NeverProxiesAHostWindowThatTakesDropsItself) {
   s->gui()->destroy(s->clap());
 }
 
-// A source that owns XdndSelection but never answers the request for its list: the window's tick
+// A source that owns XdndSelection but does not answer the request for its list: the window's tick
 // and input go on, nothing loads, and the next drag, by another source, is taken (the stalled
-// source then hears that its drop was not).
+// source then hears that its drop was not), even when the stalled answer comes in the middle.
 TEST_F(WindowDrops, ASourceThatNeverSendsItsListHoldsNothingUp) {
   Session s;
   ASSERT_TRUE(open_in(s)) << s.host.log_text();
@@ -326,7 +364,8 @@ TEST_F(WindowDrops, ASourceThatNeverSendsItsListHoldsNothingUp) {
   ASSERT_EQ(target.send_to, editor);
   stalled.enter_and_move(target);
   ASSERT_TRUE(run_until(pump, [&] { return stalled.serve(""), stalled.status.has_value(); }));
-  stalled.send(target, "XdndDrop", 0, XCB_CURRENT_TIME, 0, 0);
+  // Dropped at a real time, which a late answer carries back.
+  stalled.send(target, "XdndDrop", 0, stalled.server_time(), 0, 0);
   ASSERT_TRUE(run_until(pump, [&] { return stalled.serve(""), stalled.requests == 1; })) << "the list is asked for";
 
   // The tick goes on: a rest over the gamma knob brings its tooltip, drawn after half a second.
@@ -348,17 +387,31 @@ TEST_F(WindowDrops, ASourceThatNeverSendsItsListHoldsNothingUp) {
   EXPECT_FALSE(stalled.finished) << "nothing is made up for the source while it may still answer";
   EXPECT_EQ(preset_name(*cell), "Init");
 
-  std::string text;
+  std::string text, late_text;
   {
     auto state = cell->try_borrow();
     ASSERT_TRUE(state);
     text = (*state)->capture_preset("Dropped Pad").to_text((*state)->model().specs());
+    late_text = (*state)->capture_preset("Late").to_text((*state)->model().specs());
   }
-  const std::string preset = file("p.preset", text);
-  EXPECT_EQ(drag_and_drop(s, *parent, editor, "file://" + preset + "\r\n"), true);
-  EXPECT_EQ(preset_name(*cell), "Dropped Pad");
+  const std::string list = "file://" + file("p.preset", text) + "\r\n";
+  const std::string late_list = "file://" + file("Late.preset", late_text) + "\r\n";
+  DragSource next;
+  ASSERT_EQ(next.find_target().send_to, editor);
+  next.enter_and_move(target);
+  ASSERT_TRUE(run_until(pump, [&] { return next.serve(list), next.status.has_value(); }));
   run_until(pump, [&] { return stalled.serve(""), stalled.finished.has_value(); });
   EXPECT_EQ(stalled.finished, false) << "the stalled drop ends, not taken, when the next drag begins";
+  next.send(target, "XdndDrop", 0, next.server_time(), 0, 0);
+  next.answers = false;
+  ASSERT_TRUE(run_until(pump, [&] { return next.serve(list), next.requests == 1; }));
+  // The stalled source answers now, after the new drop asked for its own list, and then the new one.
+  stalled.answer_held(late_list);
+  pump_for(s, 50ms);
+  next.answer_held(list);
+  ASSERT_TRUE(run_until(pump, [&] { return next.serve(list), next.finished.has_value(); }));
+  EXPECT_EQ(next.finished, true);
+  EXPECT_EQ(preset_name(*cell), "Dropped Pad") << "the late answer to the stalled drop is not the new drop's list";
   s->gui()->destroy(s->clap());
 }
 
