@@ -13,19 +13,20 @@ function(quill_library name)
 endfunction()
 
 # quill_test(NAME SOURCES ... DEPS ... [X_TESTS pattern]): one GoogleTest program, its cases
-# registered with CTest. Cases matching the X_TESTS filter share the X server: they take turns
-# through one resource lock and each has two minutes.
+# registered with CTest and labelled with the program's name (`ctest -L NAME` runs them). Cases
+# matching the X_TESTS filter share the X server: they take turns through one resource lock and
+# each has two minutes.
 function(quill_test name)
   cmake_parse_arguments(ARG "" "X_TESTS" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   if(ARG_X_TESTS)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${ARG_X_TESTS}")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${ARG_X_TESTS}" PROPERTIES LABELS ${name})
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${ARG_X_TESTS}"
-                         PROPERTIES RESOURCE_LOCK x_server TIMEOUT 120)
+                         PROPERTIES LABELS ${name} RESOURCE_LOCK x_server TIMEOUT 120)
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${name})
   endif()
 endfunction()
 
@@ -40,3 +41,10 @@ function(quill_keep_pixman_loaded target)
     target_link_libraries(${target} PRIVATE PkgConfig::PIXMAN)
   endif()
 endfunction()
+
+# QUILL_EMULATOR_COMMAND: what a test's shell command puts before a program built here, each word
+# quoted: the cross build's emulator (CMAKE_CROSSCOMPILING_EMULATOR), or nothing in a native build.
+set(QUILL_EMULATOR_COMMAND "")
+foreach(word IN LISTS CMAKE_CROSSCOMPILING_EMULATOR)
+  string(APPEND QUILL_EMULATOR_COMMAND "'${word}' ")
+endforeach()

@@ -322,25 +322,26 @@ TEST(Process, NoMixGivesTheInputBitForBit) {
 }
 
 TEST(Process, DenormalsAreFlushedAndTheHostsFloatingPointModeIsRestored) {
-  using Mode = DenormalsOff::Mode;
-  const Mode saved = DenormalsOff::read();
-  for (Mode host_mode : {saved & ~DenormalsOff::FLUSH, saved | DenormalsOff::FLUSH}) {
+  using Register = FloatControlRegister;
+  using Mode = Register::Mode;
+  const Mode saved = Register::read();
+  for (Mode host_mode : {saved & ~Register::FLUSH, saved | Register::FLUSH}) {
     Session s;
     s.start();
-    DenormalsOff::write(host_mode);
+    Register::write(host_mode);
     AudioBlock block = AudioBlock::stereo(64);
     block.fill_inputs([](std::uint32_t, std::uint32_t f) { return f % 2 ? 1e-40f : -3e-39f; });
     InputEvents in;
     OutputEvents out;
     EXPECT_EQ(s->process(block, in, out), CLAP_PROCESS_CONTINUE_IF_NOT_QUIET);
-    const Mode after_block = DenormalsOff::read();
+    const Mode after_block = Register::read();
     for (std::uint32_t c = 0; c < 2; ++c)
       for (float sample : block.output(c)) ASSERT_EQ(std::fpclassify(sample), FP_ZERO) << sample;
 
     AudioBlock wide(64, PortShape{2, Width::F64}, PortShape{2, Width::F64});
     EXPECT_EQ(s->process(wide, in, out), CLAP_PROCESS_ERROR);
-    const Mode after_refusal = DenormalsOff::read();
-    DenormalsOff::write(saved);
+    const Mode after_refusal = Register::read();
+    Register::write(saved);
     EXPECT_EQ(after_block, host_mode);
     EXPECT_EQ(after_refusal, host_mode);
   }

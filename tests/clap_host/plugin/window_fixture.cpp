@@ -90,7 +90,7 @@ std::vector<std::uint32_t> reference_frame(float zoom, double scale) {
 
 std::optional<std::vector<std::uint32_t>> snapshot_frame(float zoom, double scale) {
   const std::string out = testing::TempDir() + "window-snapshot-" + std::to_string(getpid()) + ".png";
-  const std::string command = std::string("\"") + QUENBURY_SNAPSHOT_PATH + "\" --zoom " + std::to_string(zoom) +
+  const std::string command = std::string(QUENBURY_SNAPSHOT_COMMAND) + " --zoom " + std::to_string(zoom) +
                               " --scale " + std::to_string(scale) + " --out \"" + out + "\" >/dev/null";
   if (std::system(command.c_str()) != 0) return std::nullopt;
   cairo_surface_t* png = cairo_image_surface_create_from_png(out.c_str());
