@@ -45,10 +45,8 @@ CRUSHER_LANE Pair<L> whole_part_of(Pair<L> x) { return {whole_part_of(x.a), whol
 template <class L>
 CRUSHER_LANE Pair<L> abs_of(Pair<L> x) { return {abs_of(x.a), abs_of(x.b)}; }
 template <class L>
-CRUSHER_LANE Pair<L> round_nearest(Pair<L> x) { return {round_nearest(x.a), round_nearest(x.b)}; }
-template <class L>
-CRUSHER_LANE Pair<L> times_power_of_two(Pair<L> q, Pair<L> n) {
-  return {times_power_of_two(q.a, n.a), times_power_of_two(q.b, n.b)};
+CRUSHER_LANE Pair<L> times_power_of_two(Pair<L> q, Pair<L> shifted) {
+  return {times_power_of_two(q.a, shifted.a), times_power_of_two(q.b, shifted.b)};
 }
 template <class L>
 CRUSHER_LANE Pair<L> mantissa_of(Pair<L> x) { return {mantissa_of(x.a), mantissa_of(x.b)}; }

@@ -11,6 +11,9 @@
 
 #include <immintrin.h>
 
+#include <cstdint>
+
+#include "crusher/double_bits.h"
 #include "crusher/lane_pair.h"
 #include "crusher/piece_lanes.h"
 
@@ -57,28 +60,27 @@ CRUSHER_LANE Double4 operator-(Double4 a, Double4 b) { return Double4(_mm256_sub
 CRUSHER_LANE Double4 operator*(Double4 a, Double4 b) { return Double4(_mm256_mul_pd(a.v, b.v)); }
 CRUSHER_LANE Double4 operator/(Double4 a, Double4 b) { return Double4(_mm256_div_pd(a.v, b.v)); }
 CRUSHER_LANE Mask4d operator<(Double4 a, Double4 b) { return {_mm256_cmp_pd(a.v, b.v, _CMP_LT_OQ)}; }
-CRUSHER_LANE Mask4d operator>(Double4 a, Double4 b) { return {_mm256_cmp_pd(a.v, b.v, _CMP_GT_OQ)}; }
 CRUSHER_LANE Double4 select(Mask4d mask, Double4 a, Double4 b) { return Double4(_mm256_blendv_pd(b.v, a.v, mask.m)); }
-CRUSHER_LANE Double4 round_nearest(Double4 a) { return Double4(_mm256_round_pd(a.v, _MM_FROUND_CUR_DIRECTION)); }
+CRUSHER_LANE __m256i bits_of(Double4 x) { return _mm256_castpd_si256(x.v); }
+CRUSHER_LANE Double4 doubles_of(__m256i b) { return Double4(_mm256_castsi256_pd(b)); }
+CRUSHER_LANE __m256i wide(std::uint64_t c) { return _mm256_set1_epi64x(static_cast<long long>(c)); }
 
-CRUSHER_LANE Double4 times_power_of_two(Double4 q, Double4 n) {
-  const __m256i wide = _mm256_cvtepi32_epi64(_mm256_cvtpd_epi32(n.v));
-  const __m256i biased = _mm256_add_epi64(wide, _mm256_set1_epi64x(1023));
-  return q * Double4(_mm256_castsi256_pd(_mm256_slli_epi64(biased, 52)));
-}
-
-// The mantissa in [1, 2) and the unbiased exponent of positive doubles.
+// x = m * 2^e with m in [sqrt 1/2, sqrt 2), lane by lane, for positive normal doubles.
 CRUSHER_LANE Double4 mantissa_of(Double4 x) {
-  const __m256i bits = _mm256_castpd_si256(x.v);
-  return Double4(_mm256_castsi256_pd(_mm256_or_si256(_mm256_and_si256(bits, _mm256_set1_epi64x(0x000F'FFFF'FFFF'FFFFll)),
-                                                     _mm256_set1_epi64x(0x3FF0'0000'0000'0000ll))));
+  using namespace double_bits;
+  const __m256i reduced = _mm256_add_epi64(bits_of(x), wide(REDUCTION_OFFSET));
+  return doubles_of(_mm256_add_epi64(_mm256_and_si256(reduced, wide(MANTISSA)), wide(SQRT_HALF)));
 }
 CRUSHER_LANE Double4 exponent_of(Double4 x) {
-  // The exponent field placed below the mantissa of 2^52, then 2^52 taken away.
-  constexpr long long TWO_TO_52_BITS = 0x4330'0000'0000'0000ll;
-  const __m256i field = _mm256_srli_epi64(_mm256_castpd_si256(x.v), 52);
-  const Double4 shifted(_mm256_castsi256_pd(_mm256_or_si256(field, _mm256_set1_epi64x(TWO_TO_52_BITS))));
-  return (shifted - Double4(4503599627370496.0)) - Double4(1023.0);
+  using namespace double_bits;
+  const __m256i field = _mm256_srli_epi64(_mm256_add_epi64(bits_of(x), wide(REDUCTION_OFFSET)), 52);
+  return doubles_of(_mm256_or_si256(field, wide(TWO_TO_52))) - Double4(TWO_TO_52_PLUS_BIAS);
+}
+
+// q * 2^n where shifted = n + 1.5 * 2^52 holds the integer n in its low bits.
+CRUSHER_LANE Double4 times_power_of_two(Double4 q, Double4 shifted) {
+  const __m256i biased = _mm256_add_epi64(bits_of(shifted), wide(double_bits::EXPONENT_BIAS));
+  return q * doubles_of(_mm256_slli_epi64(biased, 52));
 }
 CRUSHER_LANE Double4 low_half(Float8 x) { return Double4(_mm256_cvtps_pd(_mm256_castps256_ps128(x.v))); }
 CRUSHER_LANE Double4 high_half(Float8 x) { return Double4(_mm256_cvtps_pd(_mm256_extractf128_ps(x.v, 1))); }

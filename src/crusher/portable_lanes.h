@@ -1,7 +1,7 @@
 #pragma once
 // The portable vector lanes: sixteen floats as four vectors of four (two doubles each inside the
 // power function) through the compiler's vector extensions, which every x86-64 processor (SSE2)
-// and every aarch64 one (NEON) runs. The few operations the extensions lack (floor, rounding,
+// and every aarch64 one (NEON) runs. The few operations the extensions lack (floor and
 // widening) come from each architecture's own instructions, giving lane by lane what the scalar
 // functions give.
 // Elsewhere CRUSHER_PORTABLE_VECTORS is 0 and the portable kernels are the scalar ones.
@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "crusher/double_bits.h"
 #include "crusher/lane_pair.h"
 
 #if defined(__x86_64__)
@@ -33,10 +34,6 @@ using F32x4 = float __attribute__((vector_size(16)));
 using I32x4 = std::int32_t __attribute__((vector_size(16)));
 using F64x2 = double __attribute__((vector_size(16)));
 using U64x2 = std::uint64_t __attribute__((vector_size(16)));
-
-// 1.5 * 2^52: added to a double below 2^51 in size, it leaves the integer nearest to that
-// double in the low bits of the sum.
-constexpr double ROUNDING_SHIFT = 6755399441055744.0;
 
 template <class V>
 CRUSHER_LANE V blend(V mask_bits, V a, V b) {
@@ -100,30 +97,19 @@ CRUSHER_LANE Float4 whole_part_of(Float4 a) {
 #endif
 }
 
-// nearbyint lane by lane, for doubles below 2^51 in size (the power function's exponents).
-CRUSHER_LANE Double2 round_nearest(Double2 a) {
-#if defined(__aarch64__)
-  return Double2(std::bit_cast<F64x2>(vrndiq_f64(std::bit_cast<float64x2_t>(a.v))));
-#else
-  const F64x2 rounded = (a.v + ROUNDING_SHIFT) - ROUNDING_SHIFT;
-  return Double2(doubles_of(bits_of(rounded) | (bits_of(a.v) & 0x8000'0000'0000'0000ull)));
-#endif
-}
-
-// q * 2^n for an integral n whose power of two is a normal double.
-CRUSHER_LANE Double2 times_power_of_two(Double2 q, Double2 n) {
-  const U64x2 integer = bits_of(n.v + ROUNDING_SHIFT) - bits_of(F64x2{} + ROUNDING_SHIFT);
-  return q * Double2(doubles_of((integer + 1023) << 52));
-}
-
-// The mantissa in [1, 2) and the unbiased exponent of positive doubles.
+// x = m * 2^e with m in [sqrt 1/2, sqrt 2), lane by lane, for positive normal doubles.
 CRUSHER_LANE Double2 mantissa_of(Double2 x) {
-  return Double2(doubles_of((bits_of(x.v) & 0x000F'FFFF'FFFF'FFFFull) | 0x3FF0'0000'0000'0000ull));
+  using namespace double_bits;
+  return Double2(doubles_of(((bits_of(x.v) + REDUCTION_OFFSET) & MANTISSA) + SQRT_HALF));
 }
 CRUSHER_LANE Double2 exponent_of(Double2 x) {
-  // The exponent field placed below the mantissa of 2^52, then 2^52 taken away.
-  const F64x2 shifted = doubles_of((bits_of(x.v) >> 52) | 0x4330'0000'0000'0000ull);
-  return Double2((shifted - 4503599627370496.0) - 1023.0);
+  using namespace double_bits;
+  return Double2(doubles_of(((bits_of(x.v) + REDUCTION_OFFSET) >> 52) | TWO_TO_52) - TWO_TO_52_PLUS_BIAS);
+}
+
+// q * 2^n where shifted = n + 1.5 * 2^52 holds the integer n in its low bits.
+CRUSHER_LANE Double2 times_power_of_two(Double2 q, Double2 shifted) {
+  return q * Double2(doubles_of((bits_of(shifted.v) + double_bits::EXPONENT_BIAS) << 52));
 }
 
 CRUSHER_LANE Double2 low_half(Float4 x) {

@@ -2,75 +2,63 @@
 // The two halves of the kernel's power function, x^y = 2^(y * log2 x), written once for every
 // double-lane type D (double itself, or a vector of doubles), so that the scalar and the vector
 // kernels perform the same operations in the same order. A lane type supplies arithmetic,
-// comparisons, select, round_nearest, times_power_of_two, mantissa_of and exponent_of.
+// comparisons, select, and three bit-level helpers: mantissa_of, exponent_of and
+// times_power_of_two.
 
 #include <array>
-#include <cstddef>
+#include <cstdint>
 
 #include "crusher/scalar_lanes.h"
 
 namespace crusher::power_series {
 
-inline constexpr double LN2 = 0.6931471805599453;
-inline constexpr double SQRT2 = 1.4142135623730951;
+// The polynomials are minimax fits by scripts/fit-power-series (the Remez exchange, rounded to
+// doubles). The float result needs a double within about 1e-8 of x^y: the log2 error below,
+// times y <= 10 and ln 2, is 1.2e-9 and the exp2 error 2.6e-9, so the double before rounding
+// is within 4e-9 (a sixteenth of a float ulp) of x^y.
 
-// log2 m = s * sum_k LOG2_TERMS[k] * s^2k with s = (m - 1) / (m + 1), the atanh series; for m
-// in [sqrt 1/2, sqrt 2] the first omitted term is below 2e-12 of the sum. A float result needs
-// no more: with the exponent's error, the double before rounding is within 2^-31 of x^y.
-constexpr std::array<double, 7> log2_terms() {
-  std::array<double, 7> terms{};
-  for (std::size_t k = 0; k < terms.size(); ++k) terms[k] = 2.0 / (static_cast<double>(2 * k + 1) * LN2);
-  return terms;
-}
-inline constexpr std::array<double, 7> LOG2_TERMS = log2_terms();
+// log2 m = s * P(s^2) with s = (m - 1) / (m + 1), for m in [sqrt 1/2, sqrt 2): the absolute
+// error of s * P(s^2) is at most 1.73e-10.
+inline constexpr std::array<double, 4> LOG2_COEFFICIENTS = {2.8853900727521613, 0.9618007592110183,
+                                                            0.5765845413966727, 0.4342559413083051};
 
-// 2^r = sum_k EXP2_TERMS[k] * r^k = sum_k (r ln 2)^k / k!; for |r| <= 1/2 the first omitted
-// term is below 2e-10.
-constexpr std::array<double, 9> exp2_terms() {
-  std::array<double, 9> terms{};
-  terms[0] = 1.0;
-  for (std::size_t k = 1; k < terms.size(); ++k) terms[k] = terms[k - 1] * LN2 / static_cast<double>(k);
-  return terms;
-}
-inline constexpr std::array<double, 9> EXP2_TERMS = exp2_terms();
+// 2^r = 1 + r * Q(r) for r in [-1/2, 1/2], within a relative 2.57e-9; 2^0 is exactly 1.
+inline constexpr std::array<double, 6> EXP2_COEFFICIENTS = {0.6931472149680392, 0.240226527828759,
+                                                            0.05550310550996581, 0.009617692974921802,
+                                                            0.0013406643904791612, 0.00015594677539862382};
 
 // Below 2^-200 every float result is zero; the bound keeps 2^n a normal double.
 inline constexpr double LOWEST_EXP2 = -200.0;
 
-// log2 of mantissa * 2^exponent, for a mantissa in [1, 2). The series is summed by Estrin's
-// scheme, whose short dependency chains keep the vector units busy.
+// 1.5 * 2^52: added to a double below 2^51 in size, it leaves the integer nearest to that double
+// (ties to even) in the low bits of the sum, and taking it away again gives that integer.
+inline constexpr double ROUNDING_SHIFT = 6755399441055744.0;
+
+// log2 of m * 2^e for m in [sqrt 1/2, sqrt 2), the halves of x that mantissa_of and exponent_of
+// give. The sum goes by Estrin's scheme, whose short dependency chains keep the units busy.
 template <class D>
-CRUSHER_LANE D log2_of(D mantissa, D exponent) {
-  const auto above = mantissa > D(SQRT2);
-  const D m = select(above, mantissa * D(0.5), mantissa);
-  const D e = select(above, exponent + D(1.0), exponent);
+CRUSHER_LANE D log2_of(D m, D e) {
   const D s = (m - D(1.0)) / (m + D(1.0));
   const D t = s * s;
-  const D t2 = t * t;
-  const D t4 = t2 * t2;
-  const auto& c = LOG2_TERMS;
-  const D low = (D(c[0]) + D(c[1]) * t) + (D(c[2]) + D(c[3]) * t) * t2;
-  const D high = (D(c[4]) + D(c[5]) * t) + D(c[6]) * t2;
-  return e + s * (low + high * t4);
+  const auto& c = LOG2_COEFFICIENTS;
+  const D p = (D(c[0]) + D(c[1]) * t) + (D(c[2]) + D(c[3]) * t) * (t * t);
+  return e + s * p;
 }
 
-// 2^z for z <= 0, the series summed by Estrin's scheme as above.
+// 2^z for z <= 0 (and for positive z whose power of two is a double).
 template <class D>
 CRUSHER_LANE D exp2_of(D z) {
   const D bounded = select(z < D(LOWEST_EXP2), D(LOWEST_EXP2), z);
-  const D n = round_nearest(bounded);
-  const D r = bounded - n;
+  const D shifted = bounded + D(ROUNDING_SHIFT);
+  const D r = bounded - (shifted - D(ROUNDING_SHIFT));
   const D r2 = r * r;
-  const D r4 = r2 * r2;
-  const auto& c = EXP2_TERMS;
-  const D q0 = (D(c[0]) + D(c[1]) * r) + (D(c[2]) + D(c[3]) * r) * r2;
-  const D q1 = (D(c[4]) + D(c[5]) * r) + (D(c[6]) + D(c[7]) * r) * r2;
-  const D sum = (q0 + q1 * r4) + D(c[8]) * (r4 * r4);
-  return times_power_of_two(sum, n);
+  const auto& c = EXP2_COEFFICIENTS;
+  const D q = ((D(c[0]) + D(c[1]) * r) + (D(c[2]) + D(c[3]) * r) * r2) + (D(c[4]) + D(c[5]) * r) * (r2 * r2);
+  return times_power_of_two(D(1.0) + r * q, shifted);
 }
 
-// x^y for positive x, the two halves joined: the lane type also supplies mantissa_of and
-// exponent_of, which split a positive double into its mantissa in [1, 2) and its exponent.
+// x^y for positive x: mantissa_of and exponent_of split x into m in [sqrt 1/2, sqrt 2) and the
+// integral e with x = m * 2^e.
 template <class D>
 CRUSHER_LANE D power_positive(D x, D y) {
   return exp2_of(y * log2_of(mantissa_of(x), exponent_of(x)));

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "crusher/double_bits.h"
+
 // The per-sample helpers are always inlined: as calls they would pass every vector through
 // memory.
 #define CRUSHER_LANE [[gnu::always_inline]] inline
@@ -19,21 +21,24 @@ CRUSHER_LANE bool either(bool a, bool b) { return a || b; }
 // floor for a number in [0, 65535], the staircase's t (the vector lanes may rely on that range).
 CRUSHER_LANE float whole_part_of(float v) { return std::floor(v); }
 CRUSHER_LANE float abs_of(float v) { return std::fabs(v); }
-CRUSHER_LANE double round_nearest(double v) { return std::nearbyint(v); }
-
-// q * 2^n for an integral n whose power of two is a normal double.
-CRUSHER_LANE double times_power_of_two(double q, double n) {
-  const auto biased = static_cast<std::uint64_t>(static_cast<std::int64_t>(n) + 1023);
-  return q * std::bit_cast<double>(biased << 52);
-}
-
-// The mantissa in [1, 2) and the unbiased exponent of a positive normal double.
+// x = m * 2^e with m in [sqrt 1/2, sqrt 2) and e integral, for a positive normal double x.
 CRUSHER_LANE double mantissa_of(double x) {
-  constexpr std::uint64_t MANTISSA_BITS = 0x000F'FFFF'FFFF'FFFFull;
-  constexpr std::uint64_t ONE_BITS = 0x3FF0'0000'0000'0000ull;
-  return std::bit_cast<double>((std::bit_cast<std::uint64_t>(x) & MANTISSA_BITS) | ONE_BITS);
+  using namespace double_bits;
+  const std::uint64_t reduced = std::bit_cast<std::uint64_t>(x) + REDUCTION_OFFSET;
+  return std::bit_cast<double>((reduced & MANTISSA) + SQRT_HALF);
 }
-CRUSHER_LANE double exponent_of(double x) { return static_cast<double>(std::bit_cast<std::uint64_t>(x) >> 52) - 1023.0; }
+CRUSHER_LANE double exponent_of(double x) {
+  using namespace double_bits;
+  const std::uint64_t field = (std::bit_cast<std::uint64_t>(x) + REDUCTION_OFFSET) >> 52;
+  return std::bit_cast<double>(field | TWO_TO_52) - TWO_TO_52_PLUS_BIAS;
+}
+
+// q * 2^n, where shifted = n + 1.5 * 2^52 holds the integer n in its low bits; 2^n must be a
+// normal double.
+CRUSHER_LANE double times_power_of_two(double q, double shifted) {
+  using namespace double_bits;
+  return q * std::bit_cast<double>((std::bit_cast<std::uint64_t>(shifted) + EXPONENT_BIAS) << 52);
+}
 
 float power(float x, float y);
 CRUSHER_LANE float power_of(float x, float y) { return power(x, y); }
