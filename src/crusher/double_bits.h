@@ -7,7 +7,6 @@
 namespace crusher::double_bits {
 
 inline constexpr std::uint64_t MANTISSA = 0x000F'FFFF'FFFF'FFFFull;
-inline constexpr std::uint64_t EXPONENT_BIAS = 1023;
 // The double nearest sqrt 1/2. Adding ONE minus it to the bits of x carries into the exponent
 // field exactly where x's mantissa passes it, so the field then holds the exponent e of
 // x = m * 2^e with m in [sqrt 1/2, sqrt 2), and the low bits plus SQRT_HALF are the bits of m.

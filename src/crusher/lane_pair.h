@@ -45,8 +45,8 @@ CRUSHER_LANE Pair<L> whole_part_of(Pair<L> x) { return {whole_part_of(x.a), whol
 template <class L>
 CRUSHER_LANE Pair<L> abs_of(Pair<L> x) { return {abs_of(x.a), abs_of(x.b)}; }
 template <class L>
-CRUSHER_LANE Pair<L> times_power_of_two(Pair<L> q, Pair<L> shifted) {
-  return {times_power_of_two(q.a, shifted.a), times_power_of_two(q.b, shifted.b)};
+CRUSHER_LANE Pair<L> times_power_of_two(Pair<L> q, Pair<L> biased) {
+  return {times_power_of_two(q.a, biased.a), times_power_of_two(q.b, biased.b)};
 }
 template <class L>
 CRUSHER_LANE Pair<L> mantissa_of(Pair<L> x) { return {mantissa_of(x.a), mantissa_of(x.b)}; }

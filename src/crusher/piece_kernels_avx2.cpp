@@ -77,10 +77,9 @@ CRUSHER_LANE Double4 exponent_of(Double4 x) {
   return doubles_of(_mm256_or_si256(field, wide(TWO_TO_52))) - Double4(TWO_TO_52_PLUS_BIAS);
 }
 
-// q * 2^n where shifted = n + 1.5 * 2^52 holds the integer n in its low bits.
-CRUSHER_LANE Double4 times_power_of_two(Double4 q, Double4 shifted) {
-  const __m256i biased = _mm256_add_epi64(bits_of(shifted), wide(double_bits::EXPONENT_BIAS));
-  return q * doubles_of(_mm256_slli_epi64(biased, 52));
+// q * 2^n, where the low bits of biased hold n + 1023, the biased exponent of a normal double.
+CRUSHER_LANE Double4 times_power_of_two(Double4 q, Double4 biased) {
+  return q * doubles_of(_mm256_slli_epi64(bits_of(biased), 52));
 }
 CRUSHER_LANE Double4 low_half(Float8 x) { return Double4(_mm256_cvtps_pd(_mm256_castps256_ps128(x.v))); }
 CRUSHER_LANE Double4 high_half(Float8 x) { return Double4(_mm256_cvtps_pd(_mm256_extractf128_ps(x.v, 1))); }

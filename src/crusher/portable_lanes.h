@@ -107,9 +107,9 @@ CRUSHER_LANE Double2 exponent_of(Double2 x) {
   return Double2(doubles_of(((bits_of(x.v) + REDUCTION_OFFSET) >> 52) | TWO_TO_52) - TWO_TO_52_PLUS_BIAS);
 }
 
-// q * 2^n where shifted = n + 1.5 * 2^52 holds the integer n in its low bits.
-CRUSHER_LANE Double2 times_power_of_two(Double2 q, Double2 shifted) {
-  return q * Double2(doubles_of((bits_of(shifted.v) + double_bits::EXPONENT_BIAS) << 52));
+// q * 2^n, where the low bits of biased hold n + 1023, the biased exponent of a normal double.
+CRUSHER_LANE Double2 times_power_of_two(Double2 q, Double2 biased) {
+  return q * Double2(doubles_of(bits_of(biased.v) << 52));
 }
 
 CRUSHER_LANE Double2 low_half(Float4 x) {

@@ -30,9 +30,10 @@ inline constexpr std::array<double, 6> EXP2_COEFFICIENTS = {0.6931472149680392, 
 // Below 2^-200 every float result is zero; the bound keeps 2^n a normal double.
 inline constexpr double LOWEST_EXP2 = -200.0;
 
-// 1.5 * 2^52: added to a double below 2^51 in size, it leaves the integer nearest to that double
-// (ties to even) in the low bits of the sum, and taking it away again gives that integer.
-inline constexpr double ROUNDING_SHIFT = 6755399441055744.0;
+// 1.5 * 2^52 + 1023: added to a double z below 2^50 in size, it leaves the integer n nearest to
+// z plus 1023, the biased exponent of 2^n, in the low bits of the sum (ties go to an even sum),
+// and taking it away again gives n.
+inline constexpr double BIASED_SHIFT = 6755399441056767.0;
 
 // log2 of m * 2^e for m in [sqrt 1/2, sqrt 2), the halves of x that mantissa_of and exponent_of
 // give. The sum goes by Estrin's scheme, whose short dependency chains keep the units busy.
@@ -49,12 +50,12 @@ CRUSHER_LANE D log2_of(D m, D e) {
 template <class D>
 CRUSHER_LANE D exp2_of(D z) {
   const D bounded = select(z < D(LOWEST_EXP2), D(LOWEST_EXP2), z);
-  const D shifted = bounded + D(ROUNDING_SHIFT);
-  const D r = bounded - (shifted - D(ROUNDING_SHIFT));
+  const D biased = bounded + D(BIASED_SHIFT);
+  const D r = bounded - (biased - D(BIASED_SHIFT));
   const D r2 = r * r;
   const auto& c = EXP2_COEFFICIENTS;
   const D q = ((D(c[0]) + D(c[1]) * r) + (D(c[2]) + D(c[3]) * r) * r2) + (D(c[4]) + D(c[5]) * r) * (r2 * r2);
-  return times_power_of_two(D(1.0) + r * q, shifted);
+  return times_power_of_two(D(1.0) + r * q, biased);
 }
 
 // x^y for positive x: mantissa_of and exponent_of split x into m in [sqrt 1/2, sqrt 2) and the

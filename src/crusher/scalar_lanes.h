@@ -33,11 +33,9 @@ CRUSHER_LANE double exponent_of(double x) {
   return std::bit_cast<double>(field | TWO_TO_52) - TWO_TO_52_PLUS_BIAS;
 }
 
-// q * 2^n, where shifted = n + 1.5 * 2^52 holds the integer n in its low bits; 2^n must be a
-// normal double.
-CRUSHER_LANE double times_power_of_two(double q, double shifted) {
-  using namespace double_bits;
-  return q * std::bit_cast<double>((std::bit_cast<std::uint64_t>(shifted) + EXPONENT_BIAS) << 52);
+// q * 2^n, where the low bits of biased hold n + 1023, the biased exponent of a normal double.
+CRUSHER_LANE double times_power_of_two(double q, double biased) {
+  return q * std::bit_cast<double>(std::bit_cast<std::uint64_t>(biased) << 52);
 }
 
 float power(float x, float y);
