@@ -7,8 +7,9 @@
 
 namespace crusher {
 
-// max(a, c) and min(a, c) for a constant c that is a number: a not-a-number a gives c, and
-// equal operands give a, as nan_max and nan_min do.
+// max(a, c) and min(a, c) for a constant c that is a nonzero number: a not-a-number a gives c,
+// and equal operands give a, as nan_max and nan_min do (c then has a's bits, so a lane type
+// whose max and min instructions give the second operand for ties and NaNs supplies its own).
 template <class V>
 CRUSHER_LANE V at_least(V a, float c) {
   return select(a >= V(c), a, V(c));
@@ -16,6 +17,11 @@ CRUSHER_LANE V at_least(V a, float c) {
 template <class V>
 CRUSHER_LANE V at_most(V a, float c) {
   return select(a <= V(c), a, V(c));
+}
+// max(a, 0), keeping a negative zero as nan_max does.
+template <class V>
+CRUSHER_LANE V at_least_zero(V a) {
+  return select(a >= V(0.0f), a, V(0.0f));
 }
 
 // The staircase Q_M(w) for w in 0..1 with M = count levels, shaped by the hardness k. Every w
@@ -52,7 +58,8 @@ template <class V>
 CRUSHER_LANE V crush_lanes(const Prepared& p, V x, V scale) {
   const auto positive = x > V(0.0f);
   const auto negative = x < V(0.0f);
-  const V sign = select(positive, V(1.0f), V(-1.0f));
+  // 1 with x's sign: for zeros and not-a-number x, whose result is 0, any sign serves.
+  const V sign = sign_of(x);
   const V s = at_least(scale, 0.000001f);
   const V u = at_most(abs_of(x) * s, 1.0f);
   const V v = power_of(u, p.inverse_exponent);
@@ -68,7 +75,7 @@ CRUSHER_LANE V crush_lanes(const Prepared& p, V x, V scale) {
     y = select(v < V(0.05f), y * t + w * (V(1.0f) - t), y);
     y = (V(2.0f) * y - V(1.0f)) * sign;
   }
-  const V result = power_of(at_least(y, 0.0f), p.exponent) * sign / s;
+  const V result = power_of(at_least_zero(y), p.exponent) * sign / s;
   return select(either(positive, negative), result, V(0.0f));
 }
 

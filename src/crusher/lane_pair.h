@@ -45,6 +45,12 @@ CRUSHER_LANE Pair<L> whole_part_of(Pair<L> x) { return {whole_part_of(x.a), whol
 template <class L>
 CRUSHER_LANE Pair<L> abs_of(Pair<L> x) { return {abs_of(x.a), abs_of(x.b)}; }
 template <class L>
+CRUSHER_LANE Pair<L> sign_of(Pair<L> x) { return {sign_of(x.a), sign_of(x.b)}; }
+template <class L>
+CRUSHER_LANE Pair<L> at_least(Pair<L> x, float c) { return {at_least(x.a, c), at_least(x.b, c)}; }
+template <class L>
+CRUSHER_LANE Pair<L> at_most(Pair<L> x, float c) { return {at_most(x.a, c), at_most(x.b, c)}; }
+template <class L>
 CRUSHER_LANE Pair<L> times_power_of_two(Pair<L> q, Pair<L> biased) {
   return {times_power_of_two(q.a, biased.a), times_power_of_two(q.b, biased.b)};
 }

@@ -43,6 +43,12 @@ CRUSHER_LANE Float8 select(Mask8 mask, Float8 a, Float8 b) { return Float8(_mm25
 CRUSHER_LANE Mask8 either(Mask8 a, Mask8 b) { return {_mm256_or_ps(a.m, b.m)}; }
 CRUSHER_LANE Float8 whole_part_of(Float8 a) { return Float8(_mm256_floor_ps(a.v)); }
 CRUSHER_LANE Float8 abs_of(Float8 a) { return Float8(_mm256_andnot_ps(_mm256_set1_ps(-0.0f), a.v)); }
+CRUSHER_LANE Float8 sign_of(Float8 a) {
+  return Float8(_mm256_or_ps(_mm256_and_ps(_mm256_set1_ps(-0.0f), a.v), _mm256_set1_ps(1.0f)));
+}
+// maxps and minps give their second operand for ties and NaNs, as at_least and at_most want.
+CRUSHER_LANE Float8 at_least(Float8 a, float c) { return Float8(_mm256_max_ps(a.v, _mm256_set1_ps(c))); }
+CRUSHER_LANE Float8 at_most(Float8 a, float c) { return Float8(_mm256_min_ps(a.v, _mm256_set1_ps(c))); }
 
 struct Mask4d {
   __m256d m;

@@ -87,6 +87,18 @@ CRUSHER_LANE U64x2 bits_of(F64x2 v) { return std::bit_cast<U64x2>(v); }
 CRUSHER_LANE F64x2 doubles_of(U64x2 b) { return std::bit_cast<F64x2>(b); }
 
 CRUSHER_LANE Float4 abs_of(Float4 a) { return Float4(floats_of(bits_of(a.v) & 0x7FFF'FFFF)); }
+CRUSHER_LANE Float4 sign_of(Float4 a) { return Float4(floats_of((bits_of(a.v) & INT32_MIN) | 0x3F80'0000)); }
+
+#if defined(__x86_64__)
+// maxps and minps give their second operand for ties and NaNs, as at_least and at_most want.
+// (aarch64's maxnm and minnm would also turn a signalling NaN into a NaN; it keeps the selects.)
+CRUSHER_LANE Float4 at_least(Float4 a, float c) {
+  return Float4(std::bit_cast<F32x4>(_mm_max_ps(std::bit_cast<__m128>(a.v), _mm_set1_ps(c))));
+}
+CRUSHER_LANE Float4 at_most(Float4 a, float c) {
+  return Float4(std::bit_cast<F32x4>(_mm_min_ps(std::bit_cast<__m128>(a.v), _mm_set1_ps(c))));
+}
+#endif
 
 // floor for the staircase's t, a number in [0, 65535]: there the truncating conversion is it.
 CRUSHER_LANE Float4 whole_part_of(Float4 a) {

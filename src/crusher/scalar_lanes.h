@@ -21,6 +21,7 @@ CRUSHER_LANE bool either(bool a, bool b) { return a || b; }
 // floor for a number in [0, 65535], the staircase's t (the vector lanes may rely on that range).
 CRUSHER_LANE float whole_part_of(float v) { return std::floor(v); }
 CRUSHER_LANE float abs_of(float v) { return std::fabs(v); }
+CRUSHER_LANE float sign_of(float v) { return std::copysign(1.0f, v); }
 // x = m * 2^e with m in [sqrt 1/2, sqrt 2) and e integral, for a positive normal double x.
 CRUSHER_LANE double mantissa_of(double x) {
   using namespace double_bits;
