@@ -79,14 +79,17 @@ struct Detector {
     high = a < high_shrunk ? high_shrunk : a;
     low = low_shrunk < a ? low_shrunk : a;
   }
+  // For a pair, max(right, max(left, h)) is max(max(right, left), h) with the same ties (the
+  // later operand wins them, h loses them), so the pair's extremes are found off the serial
+  // chain through the levels.
   void hear_range_finite(float left, float right) {
+    const float pair_high = right < left ? left : right;
+    const float pair_low = left < right ? left : right;
     const float mid = (high + low) / 2.0f;
     const float high_shrunk = mid + (high - mid) * range_decay;
     const float low_shrunk = mid + (low - mid) * range_decay;
-    const float high_left = left < high_shrunk ? high_shrunk : left;
-    const float low_left = low_shrunk < left ? low_shrunk : left;
-    high = right < high_left ? high_left : right;
-    low = low_left < right ? low_left : right;
+    high = pair_high < high_shrunk ? high_shrunk : pair_high;
+    low = low_shrunk < pair_low ? low_shrunk : pair_low;
   }
 
  private:
