@@ -56,12 +56,12 @@ CRUSHER_LANE V blended_staircase(const Prepared& p, V w) {
 
 template <class V>
 CRUSHER_LANE V crush_lanes(const Prepared& p, V x, V scale) {
-  const auto positive = x > V(0.0f);
-  const auto negative = x < V(0.0f);
-  // 1 with x's sign: for zeros and not-a-number x, whose result is 0, any sign serves.
-  const V sign = sign_of(x);
+  // x > 0 or x < 0: zeros and not-a-number x give 0, whatever the sign below says for them.
+  const V magnitude = abs_of(x);
+  const auto nonzero = magnitude > V(0.0f);
+  const V sign = sign_of(x);  // 1 with x's sign
   const V s = at_least(scale, 0.000001f);
-  const V u = at_most(abs_of(x) * s, 1.0f);
+  const V u = at_most(magnitude * s, 1.0f);
   const V v = power_of(u, p.inverse_exponent);
   V y;
   if (p.symmetric) {
@@ -76,7 +76,7 @@ CRUSHER_LANE V crush_lanes(const Prepared& p, V x, V scale) {
     y = (V(2.0f) * y - V(1.0f)) * sign;
   }
   const V result = power_of(at_least_zero(y), p.exponent) * sign / s;
-  return select(either(positive, negative), result, V(0.0f));
+  return select(nonzero, result, V(0.0f));
 }
 
 }  // namespace crusher

@@ -38,8 +38,6 @@ template <class L>
 CRUSHER_LANE auto operator>=(Pair<L> x, Pair<L> y) { return Pair<decltype(x.a >= y.a)>{x.a >= y.a, x.b >= y.b}; }
 template <class M, class L>
 CRUSHER_LANE Pair<L> select(Pair<M> m, Pair<L> x, Pair<L> y) { return {select(m.a, x.a, y.a), select(m.b, x.b, y.b)}; }
-template <class M>
-CRUSHER_LANE Pair<M> either(Pair<M> x, Pair<M> y) { return {either(x.a, y.a), either(x.b, y.b)}; }
 template <class L>
 CRUSHER_LANE Pair<L> whole_part_of(Pair<L> x) { return {whole_part_of(x.a), whole_part_of(x.b)}; }
 template <class L>

@@ -40,7 +40,6 @@ CRUSHER_LANE Mask8 operator<=(Float8 a, Float8 b) { return {_mm256_cmp_ps(a.v, b
 CRUSHER_LANE Mask8 operator>(Float8 a, Float8 b) { return {_mm256_cmp_ps(a.v, b.v, _CMP_GT_OQ)}; }
 CRUSHER_LANE Mask8 operator>=(Float8 a, Float8 b) { return {_mm256_cmp_ps(a.v, b.v, _CMP_GE_OQ)}; }
 CRUSHER_LANE Float8 select(Mask8 mask, Float8 a, Float8 b) { return Float8(_mm256_blendv_ps(b.v, a.v, mask.m)); }
-CRUSHER_LANE Mask8 either(Mask8 a, Mask8 b) { return {_mm256_or_ps(a.m, b.m)}; }
 CRUSHER_LANE Float8 whole_part_of(Float8 a) { return Float8(_mm256_floor_ps(a.v)); }
 CRUSHER_LANE Float8 abs_of(Float8 a) { return Float8(_mm256_andnot_ps(_mm256_set1_ps(-0.0f), a.v)); }
 CRUSHER_LANE Float8 sign_of(Float8 a) {

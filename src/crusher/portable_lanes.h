@@ -75,8 +75,6 @@ template <class R, class M>
 CRUSHER_LANE Lanes<R, M> select(Mask<M> mask, Lanes<R, M> a, Lanes<R, M> b) {
   return Lanes<R, M>(std::bit_cast<R>(blend(mask.m, std::bit_cast<M>(a.v), std::bit_cast<M>(b.v))));
 }
-template <class M>
-CRUSHER_LANE Mask<M> either(Mask<M> a, Mask<M> b) { return {a.m | b.m}; }
 
 using Float4 = Lanes<F32x4, I32x4>;
 using Double2 = Lanes<F64x2, U64x2>;

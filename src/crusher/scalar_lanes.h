@@ -17,7 +17,6 @@ namespace crusher {
 
 CRUSHER_LANE float select(bool mask, float a, float b) { return mask ? a : b; }
 CRUSHER_LANE double select(bool mask, double a, double b) { return mask ? a : b; }
-CRUSHER_LANE bool either(bool a, bool b) { return a || b; }
 // floor for a number in [0, 65535], the staircase's t (the vector lanes may rely on that range).
 CRUSHER_LANE float whole_part_of(float v) { return std::floor(v); }
 CRUSHER_LANE float abs_of(float v) { return std::fabs(v); }
