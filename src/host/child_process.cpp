@@ -12,6 +12,8 @@
 #include <mutex>
 #include <utility>
 
+#include "base/owned_fd.h"
+
 namespace quillframe {
 namespace {
 
@@ -48,22 +50,6 @@ pid_t wait_without_blocking(pid_t pid, int* status) {
     if (got >= 0 || errno != EINTR) return got;
   }
 }
-
-// A descriptor closed unless released.
-class OwnedFd {
- public:
-  explicit OwnedFd(int fd) : fd_(fd) {}
-  OwnedFd(const OwnedFd&) = delete;
-  OwnedFd& operator=(const OwnedFd&) = delete;
-  ~OwnedFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
 
 // The C views of a list of strings, ended by a null pointer.
 std::vector<char*> c_strings(const std::vector<std::string>& strings) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/owned_fd.h"
 #include "base/utf8.h"
 #include "presets/names.h"
 
@@ -17,26 +18,11 @@ std::string system_error(int code) { return std::strerror(code); }
 
 std::string too_large(std::size_t limit) { return "larger than " + std::to_string(limit >> 20) + " MiB"; }
 
-// Closes the descriptor however the read ends.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 }  // namespace
 
 Result<std::string> read_outside_file(const std::string& path, std::size_t limit) {
   // Non-blocking: opening a pipe or a device must not wait for a writer.
-  const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  const OwnedFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (file.get() < 0) return fail(system_error(errno));
   struct stat status{};
   if (::fstat(file.get(), &status) != 0) return fail(system_error(errno));

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "editor/fake_link.h"
+#include "editor/inert_binding.h"
 #include "editor/preset_io.h"
 #include "model/param_knob.h"
 #include "model/param_toggle.h"
@@ -53,23 +54,16 @@ constexpr std::array<Control, 6> CONTROLS = {{
 constexpr Layout LAYOUT{CONTROLS, GROUPS, {240, 100}};
 
 // A control that asks the view for something when it is clicked.
-class Requesting final : public Binding {
+class Requesting final : public testing::ControlBinding {
  public:
   Requesting(RequestKind kind, std::int32_t argument) : kind_(kind), argument_(argument) {}
   void on_event(const ControlEvent& event, Edit& edit, const Model&) override {
-    if (std::holds_alternative<ClickEvent>(event)) edit.post({kind_, control_, argument_});
-  }
-  ControlState display(const Model&) const override { return {}; }
-  std::span<const std::uint32_t> params() const override { return {}; }
-  Status attach(const Control& control, std::span<const ParamSpec>) override {
-    control_ = control.id;
-    return {};
+    if (std::holds_alternative<ClickEvent>(event)) edit.post({kind_, control(), argument_});
   }
 
  private:
   RequestKind kind_;
   std::int32_t argument_;
-  ControlId control_ = 0;
 };
 
 // A panel that records what reaches it and answers as it is told.

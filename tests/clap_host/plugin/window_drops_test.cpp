@@ -204,6 +204,12 @@ std::string preset_name(const SharedCell<EditorState>& cell) {
   return state ? (*state)->current_preset_text().first : "";
 }
 
+// The editor's current settings as the text of a preset of that name; empty while it is in use.
+std::string preset_text(const SharedCell<EditorState>& cell, const std::string& name) {
+  auto state = cell.try_borrow();
+  return state ? (*state)->capture_preset(name).to_text((*state)->model().specs()) : "";
+}
+
 // One round of the window's side: the host's descriptors and timers, or the window's own tick.
 using Pump = std::function<void()>;
 
@@ -258,12 +264,8 @@ TEST_F(WindowDrops, ADroppedPresetFileLoadsAndOnlyThatIsTakenAsTheSourceHears) {
   s->gui()->show(s->clap());
   auto cell = Clap<QuenburyPlugin>::editor(s->clap());
   ASSERT_TRUE(cell);
-  std::string text;
-  {
-    auto state = cell->try_borrow();
-    ASSERT_TRUE(state);
-    text = (*state)->capture_preset("Dropped Pad").to_text((*state)->model().specs());
-  }
+  const std::string text = preset_text(*cell, "Dropped Pad");
+  ASSERT_FALSE(text.empty());
   const std::string notes = file("notes.txt", "not a preset");
   const std::string broken = file("Broken.preset", "not a preset");
   file("Dropped Pad.preset", text);
@@ -320,12 +322,8 @@ TEST_F(WindowDrops, MalformedMessagesAreRefusedAndTheNextDragStillWorks) {
   pump_until(s, [&] { return serve(), source.finished.has_value(); });
   EXPECT_EQ(source.finished, false);
 
-  std::string text;
-  {
-    auto state = cell->try_borrow();
-    ASSERT_TRUE(state);
-    text = (*state)->capture_preset("Dropped Pad").to_text((*state)->model().specs());
-  }
+  const std::string text = preset_text(*cell, "Dropped Pad");
+  ASSERT_FALSE(text.empty());
   const std::string preset = file("p.preset", text);
   EXPECT_EQ(drag_and_drop(s, *parent, editor_window(), "file://" + preset + "\r\n"), true);
   EXPECT_EQ(preset_name(*cell), "Dropped Pad");
@@ -387,13 +385,9 @@ TEST_F(WindowDrops, ASourceThatNeverSendsItsListHoldsNothingUp) {
   EXPECT_FALSE(stalled.finished) << "nothing is made up for the source while it may still answer";
   EXPECT_EQ(preset_name(*cell), "Init");
 
-  std::string text, late_text;
-  {
-    auto state = cell->try_borrow();
-    ASSERT_TRUE(state);
-    text = (*state)->capture_preset("Dropped Pad").to_text((*state)->model().specs());
-    late_text = (*state)->capture_preset("Late").to_text((*state)->model().specs());
-  }
+  const std::string text = preset_text(*cell, "Dropped Pad");
+  const std::string late_text = preset_text(*cell, "Late");
+  ASSERT_FALSE(text.empty() || late_text.empty());
   const std::string list = "file://" + file("p.preset", text) + "\r\n";
   const std::string late_list = "file://" + file("Late.preset", late_text) + "\r\n";
   DragSource next;
