@@ -1,11 +1,14 @@
 # Writes the badge's build stamp header: the commit time of HEAD in UTC as YYYYMMDD-HHMM, so
 # that two builds of one commit carry the same stamp. A tree without git history gets
-# 19700101-0000. Run on every build; the header is rewritten only when the stamp changes.
+# 19700101-0000. A SOURCE_DATE_EPOCH in the build's environment (reproducible builds) stands
+# before the commit time. Run on every build; the header is rewritten only when the stamp changes.
 #   cmake -DSOURCE_DIR=<repo> -DOUTPUT=<header> -P build_stamp.cmake
 
 set(stamp "19700101-0000")
 find_program(GIT_EXECUTABLE git)
-if(GIT_EXECUTABLE)
+if(DEFINED ENV{SOURCE_DATE_EPOCH} AND "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
+  string(TIMESTAMP stamp "%Y%m%d-%H%M" UTC)
+elseif(GIT_EXECUTABLE)
   execute_process(
     COMMAND ${GIT_EXECUTABLE} -C ${SOURCE_DIR} log -1 --format=%ct HEAD
     OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE
