@@ -2,6 +2,9 @@
 // The extension tables an instance offers, each defined beside its trampolines.
 
 #include "clap/clap_api.h"
+#include "clap/clap_api_controls.h"
+#include "clap/clap_api_presets.h"
+#include "clap/clap_api_state.h"
 
 namespace quillframe {
 
@@ -12,5 +15,8 @@ const clap_plugin_timer_support_t* timer_extension();
 const clap_plugin_audio_ports_t* audio_ports_extension();
 const clap_plugin_note_ports_t* note_ports_extension();
 const clap_plugin_latency_t* latency_extension();
+const clap_abi::PluginTail* tail_extension();
+const clap_abi::PluginStateContext* state_context_extension();
+const clap_abi::PluginRemoteControls* remote_controls_extension();
 
 }  // namespace quillframe

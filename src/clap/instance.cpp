@@ -251,6 +251,14 @@ void Instance::flush_if_editor_changed() {
 }
 
 const void* Instance::extension(const char* id) const {
+  const auto is = [id](const char* stable, const char* compat = nullptr) {
+    return std::strcmp(id, stable) == 0 || (compat && std::strcmp(id, compat) == 0);
+  };
+  if (is(clap_abi::EXT_STATE_CONTEXT)) return state_context_extension();
+  if (is(clap_abi::EXT_TAIL)) return tail_extension();
+  if (is(clap_abi::EXT_REMOTE_CONTROLS, clap_abi::EXT_REMOTE_CONTROLS_COMPAT)) {
+    return record_.remote_pages.empty() ? nullptr : remote_controls_extension();
+  }
   if (std::strcmp(id, CLAP_EXT_PARAMS) == 0) return params_extension();
   if (std::strcmp(id, CLAP_EXT_STATE) == 0) return state_extension();
   if (std::strcmp(id, CLAP_EXT_GUI) == 0) return gui_extension();

@@ -1,8 +1,10 @@
-// "clap.audio-ports", "clap.note-ports" and "clap.latency": one stereo main port each way,
-// which may be processed in place, no note ports and no latency.
+// "clap.audio-ports", "clap.note-ports", "clap.latency" and "clap.tail": one stereo main port
+// each way, which may be processed in place, no note ports, no latency and no tail (the crusher
+// holds no sound past its input).
 
 #include <cstring>
 
+#include "clap/clap_api_state.h"
 #include "clap/extensions.h"
 #include "clap/instance.h"
 
@@ -49,14 +51,19 @@ std::uint32_t latency_get(const clap_plugin_t* plugin) noexcept {
   return 0;
 }
 
+// Asked from either thread, so nothing is logged: the audio thread must not allocate.
+std::uint32_t tail_get(const clap_plugin_t*) noexcept { return 0; }
+
 constexpr clap_plugin_audio_ports_t AUDIO_PORTS = {audio_port_count, audio_port_get};
 constexpr clap_plugin_note_ports_t NOTE_PORTS = {note_port_count, note_port_get};
 constexpr clap_plugin_latency_t LATENCY = {latency_get};
+constexpr clap_abi::PluginTail TAIL = {tail_get};
 
 }  // namespace
 
 const clap_plugin_audio_ports_t* audio_ports_extension() { return &AUDIO_PORTS; }
 const clap_plugin_note_ports_t* note_ports_extension() { return &NOTE_PORTS; }
 const clap_plugin_latency_t* latency_extension() { return &LATENCY; }
+const clap_abi::PluginTail* tail_extension() { return &TAIL; }
 
 }  // namespace quillframe

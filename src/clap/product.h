@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "clap/remote_page.h"
 #include "editor/factory_preset.h"
 
 namespace quillframe {
@@ -34,6 +35,8 @@ struct ProductRecord {
   std::unique_ptr<PresetStore> (*preset_store)() = nullptr;
   // Compiled-in presets, stepped before the user's own.
   std::span<const FactoryPreset> factory_presets;
+  // The pages a host's controller maps its knobs to; none: the extension is not offered.
+  std::span<const RemotePage> remote_pages;
   std::string_view badge;  // "v{version} {build stamp}", drawn on the faceplate
   const Raster* faceplate = nullptr;  // the faceplate images the editor window draws from
 };

@@ -20,6 +20,14 @@ namespace {
 
 constexpr std::array<std::string_view, 3> FEATURES = {"audio-effect", "distortion", "stereo"};
 
+// A controller's pages, each in the faceplate's order from left to right.
+using quillframe::RemotePage;
+constexpr std::array<RemotePage, 3> REMOTE_PAGES = {
+    RemotePage::of("Drive", "Drive", {param::GAIN, param::AUTO_GAIN, param::DETECT, param::DECAY}),
+    RemotePage::of("Crush", "Crush", {param::GAMMA, param::BIT_DEPTH, param::SMOOTHING, param::CRUSH_MODE}),
+    RemotePage::of("Output", "Output", {param::STEREO, param::MIX}),
+};
+
 std::unique_ptr<quillframe::Engine> make_engine(float sample_rate) {
   return std::make_unique<QuenburyEngine>(sample_rate);
 }
@@ -60,6 +68,7 @@ const quillframe::ProductRecord& QuenburyPlugin::record() {
       .editor = state,
       .preset_store = preset_store,
       .factory_presets = checked_factory_presets(),
+      .remote_pages = REMOTE_PAGES,
       .badge = badge,
       .faceplate = &FACEPLATE,
   };

@@ -16,10 +16,12 @@
 namespace quillframe::test {
 namespace {
 
-constexpr const char* OFFERED[] = {"clap.gui", "clap.state", "clap.params", "clap.note-ports",
-                                   "clap.audio-ports", "clap.latency", "clap.timer-support"};
+constexpr const char* OFFERED[] = {"clap.gui",           "clap.state",           "clap.params",
+                                   "clap.note-ports",    "clap.audio-ports",     "clap.latency",
+                                   "clap.timer-support", "clap.state-context/2", "clap.tail",
+                                   "clap.remote-controls/2", "clap.remote-controls.draft/2"};
 
-TEST(Instance, OffersItsSevenExtensionsFromCreationToDestruction) {
+TEST(Instance, OffersItsExtensionsFromCreationToDestruction) {
   EntryScope scope(quenbury_entry(), quenbury_path());
   ASSERT_NE(scope.factory(), nullptr);
   TestHost host;
@@ -38,7 +40,7 @@ TEST(Instance, OffersItsSevenExtensionsFromCreationToDestruction) {
   for (std::size_t i = 0; i < std::size(OFFERED); ++i)
     EXPECT_EQ(p->get_extension(p, OFFERED[i]), before_init[i]) << OFFERED[i] << " while active";
   for (const char* id : {"clap.log", "clap.thread-check", "clap.render", "clap.voice-info", "clap.gui.",
-                         "clap.state-context/2", ""})
+                         "clap.state-context", "clap.state-context/1", "clap.remote-controls", ""})
     EXPECT_EQ(p->get_extension(p, id), nullptr) << id;
   EXPECT_EQ(p->get_extension(p, nullptr), nullptr);
 }
