@@ -1,6 +1,6 @@
 #pragma once
-// Plain decimal text: unsigned numbers written as digits only (an optional leading "+"), and
-// ASCII letter case.
+// Plain decimal text: unsigned numbers written as digits only (an optional leading "+"), floats
+// written shortest and read in the usual decimal syntax, and ASCII letter case.
 
 #include <charconv>
 #include <concepts>
@@ -24,6 +24,16 @@ std::optional<U> parse_unsigned(std::string_view text) {
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
 }
+
+// The shortest fixed-point decimal that reads back to exactly this float ("0", "0.5", "70.71068"):
+// no exponent, as preset text writes its numbers.
+std::string float_text(float value);
+
+// A 32-bit float in the usual decimal syntax: an optional sign, digits with an optional point,
+// an optional exponent; also "inf" and "infinity" in any letter case. A number too large for a
+// float reads as an infinity of its sign, one too small as zero. Not-a-number (the word "nan")
+// and anything else give nothing.
+std::optional<float> read_float(std::string_view text);
 
 constexpr char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 

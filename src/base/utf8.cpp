@@ -88,6 +88,16 @@ bool is_unicode_space(char32_t code_point) {
   return false;
 }
 
+char32_t next_char(std::string_view text, std::size_t& at) {
+  const Scanned scanned = scan_one(text.substr(at));
+  if (!scanned.well_formed) {
+    ++at;
+    return REPLACEMENT_CHARACTER;
+  }
+  at += scanned.decoded.length;
+  return scanned.decoded.code_point;
+}
+
 bool is_valid_utf8(std::string_view bytes) {
   while (!bytes.empty()) {
     auto d = decode_one(bytes);
@@ -105,7 +115,7 @@ std::string utf8_lenient(std::string_view bytes) {
     if (scanned.well_formed) {
       out.append(bytes.substr(0, scanned.decoded.length));
     } else {
-      out.append("\xEF\xBF\xBD");
+      append_utf8(out, REPLACEMENT_CHARACTER);
     }
     bytes.remove_prefix(scanned.decoded.length);
   }
@@ -141,7 +151,7 @@ std::string_view trim_unicode_space(std::string_view text) {
 }
 
 void append_utf8(std::string& out, char32_t c) {
-  if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;
+  if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = REPLACEMENT_CHARACTER;
   if (c < 0x80) {
     out += static_cast<char>(c);
   } else if (c < 0x800) {

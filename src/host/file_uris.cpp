@@ -2,6 +2,8 @@
 
 #include "host/file_uris.h"
 
+#include "base/decimal.h"
+
 namespace quillframe {
 namespace {
 
@@ -38,12 +40,8 @@ std::optional<std::string> percent_decoded(std::string_view text) {
 }  // namespace
 
 std::optional<std::string> local_path_of_uri(std::string_view uri) {
-  if (uri.size() < SCHEME.size()) return std::nullopt;
-  for (std::size_t i = 0; i < SCHEME.size(); ++i) {  // the scheme is case-insensitive
-    const char c = uri[i];
-    const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    if (lower != SCHEME[i]) return std::nullopt;
-  }
+  // The scheme is case-insensitive.
+  if (!equal_ignoring_ascii_case(uri.substr(0, SCHEME.size()), SCHEME)) return std::nullopt;
   const std::string_view rest = uri.substr(SCHEME.size());
   const std::size_t slash = rest.find('/');
   if (slash == std::string_view::npos) return std::nullopt;

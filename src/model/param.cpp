@@ -5,6 +5,7 @@
 #include <limits>
 #include <system_error>
 
+#include "base/decimal.h"
 #include "base/diagnostic.h"
 #include "base/numeric.h"
 #include "base/utf8.h"
@@ -43,18 +44,10 @@ float exponential_position(Exponential e, float magnitude) {
   return nan_clamp(std::log(magnitude / e.k + 1.0f) / (2.0f * e.h), 0.0f, 1.0f);
 }
 
-bool ascii_equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 bool is_number_char(char c) { return (c >= '0' && c <= '9') || c == '.'; }
 
-// The longest run of digits and points from the start; the first character may be a sign.
+// The longest run of digits and points from the start; the first character may be a sign. It
+// holds no letters, so read_float sees neither an exponent nor the word "inf" in it.
 std::string_view number_prefix(std::string_view text) {
   std::size_t end = 0;
   if (!text.empty() && (text[0] == '+' || text[0] == '-')) end = 1;
@@ -62,34 +55,8 @@ std::string_view number_prefix(std::string_view text) {
   return text.substr(0, end);
 }
 
-// Reads a sign, digits and at most one point as a float, independent of the locale. An
-// overflowing number gives an infinity and an underflowing one a zero; anything that is not
-// such a number gives nothing.
-std::optional<float> read_decimal(std::string_view prefix) {
-  bool negative = false;
-  if (!prefix.empty() && (prefix[0] == '+' || prefix[0] == '-')) {
-    negative = prefix[0] == '-';
-    prefix.remove_prefix(1);
-  }
-  if (prefix.empty()) return std::nullopt;
-  float value = 0;
-  const char* first = prefix.data();
-  const char* last = first + prefix.size();
-  const auto [ptr, error] = std::from_chars(first, last, value, std::chars_format::fixed);
-  if (ptr != last) return std::nullopt;
-  if (error == std::errc::result_out_of_range) {
-    // Out of range with a zero integer part can only be too small; otherwise too large.
-    const std::string_view integer = prefix.substr(0, prefix.find('.'));
-    const bool large = integer.find_first_not_of('0') != std::string_view::npos;
-    value = large ? std::numeric_limits<float>::infinity() : 0.0f;
-  } else if (error != std::errc{}) {
-    return std::nullopt;
-  }
-  return negative ? -value : value;
-}
-
 bool starts_with_inf(std::string_view text) {
-  return text.size() >= 3 && ascii_equal_ignoring_case(text.substr(0, 3), "inf");
+  return text.size() >= 3 && equal_ignoring_ascii_case(text.substr(0, 3), "inf");
 }
 
 // Fixed-point text with the given digits after the point. NaN, which only a faulty display
@@ -191,13 +158,13 @@ std::optional<float> ParamSpec::parse(std::string_view text) const {
   const std::string_view trimmed = trim_unicode_space(text);
   if (is_discrete()) {
     for (std::size_t i = 0; i < labels.size(); ++i) {
-      if (ascii_equal_ignoring_case(trimmed, labels[i])) return static_cast<float>(i);
+      if (equal_ignoring_ascii_case(trimmed, labels[i])) return static_cast<float>(i);
     }
   }
 
   const std::string_view start = trim_unicode_space_start(text);
   const std::string_view prefix = number_prefix(start);
-  std::optional<float> value = read_decimal(prefix);
+  std::optional<float> value = read_float(prefix);
   if (!value || !std::isfinite(*value)) {
     if (!has_display_map()) return std::nullopt;
     const bool sign_only = prefix.empty() || prefix == "+" || prefix == "-";

@@ -4,7 +4,6 @@
 
 #include "base/decimal.h"
 #include "base/utf8.h"
-#include "ui/utf8_chars.h"
 
 namespace quillframe {
 namespace {

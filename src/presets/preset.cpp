@@ -5,7 +5,6 @@
 #include "base/decimal.h"
 #include "base/utf8.h"
 #include "model/param.h"
-#include "presets/float_text.h"
 
 namespace quillframe {
 namespace {

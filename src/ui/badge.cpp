@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
+#include "base/utf8.h"
 #include "ui/pixel_font.h"
-#include "ui/utf8_chars.h"
 
 namespace quillframe {
 namespace {

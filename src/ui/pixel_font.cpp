@@ -1,6 +1,6 @@
 #include "ui/pixel_font.h"
 
-#include "ui/utf8_chars.h"
+#include "base/utf8.h"
 
 namespace quillframe::text {
 

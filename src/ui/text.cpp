@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "base/numeric.h"
+#include "base/utf8.h"
 #include "ui/text_blend.h"
-#include "ui/utf8_chars.h"
 
 namespace quillframe {
 namespace {

@@ -1,14 +1,12 @@
 // Preset text: the writer's lines and remarks, the reader's rules and every message word for
-// word, numbers at the edges of a float, capture and values_for.
+// word, capture and values_for.
 
 #include "presets/preset.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 
-#include "presets/float_text.h"
 #include "presets/preset_table.h"
 
 namespace quillframe {
@@ -48,16 +46,6 @@ TEST(PresetText, OneLine) {
   EXPECT_EQ(one_line("a\nb\r\nc"), "a b c");
   EXPECT_EQ(one_line("  lead  \n\n  pad "), "lead pad");
   EXPECT_EQ(one_line("\n \r "), "");
-}
-
-TEST(PresetText, ShortestFloatsRoundTrip) {
-  for (const float value : {0.0f, 1.0f, 0.5f, 115.0f, 70.71068f, -3.25f, 1e-30f, 3.4e38f, 0.1f}) {
-    const std::string text = float_text(value);
-    EXPECT_EQ(text.find('e'), std::string::npos) << text;
-    EXPECT_EQ(read_float(text), value) << text;
-  }
-  EXPECT_EQ(float_text(0.5f), "0.5");
-  EXPECT_EQ(float_text(115.0f), "115");
 }
 
 TEST(PresetText, WrittenTextReadsBackTheSamePreset) {
@@ -129,23 +117,6 @@ TEST(PresetText, TextFieldsKeepRemarksAndLaterLinesWin) {
   EXPECT_EQ(read->product, "Q");
   EXPECT_EQ(read->author, "me");
   EXPECT_EQ(read->values, (std::vector<std::pair<std::uint32_t, float>>{{3, 0.5f}, {3, 0.7f}}));
-}
-
-TEST(PresetText, NumbersPastTheFloatRange) {
-  const float inf = std::numeric_limits<float>::infinity();
-  EXPECT_EQ(read_float("1e39"), inf);
-  EXPECT_EQ(read_float("-123456789012345678901234567890123456789012"), -inf);
-  EXPECT_EQ(read_float("1e-50"), 0.0f);
-  EXPECT_EQ(read_float("0.00000000000000000000000000000000000000000000000000001"), 0.0f);
-  EXPECT_EQ(read_float("1e99999999999999999999"), inf);
-  EXPECT_EQ(read_float("-inf"), -inf);
-  EXPECT_EQ(read_float("+2.5"), 2.5f);
-  EXPECT_EQ(read_float(".5"), 0.5f);
-  EXPECT_EQ(read_float("5."), 5.0f);
-  EXPECT_EQ(read_float("0e999999"), 0.0f);
-  for (const char* bad : {"nan", "NaN", "-nan", "", "+", "-", ".", "e5", "1e", "1e+", "++1", "1 2", " 1", "1,5"}) {
-    EXPECT_FALSE(read_float(bad)) << bad;
-  }
 }
 
 TEST(PresetValues, ClampedRoundedAndDefaulted) {

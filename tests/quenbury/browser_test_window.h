@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/utf8.h"
 #include "editor/editor_view.h"
 #include "editor/fake_link.h"
 #include "editor/panels/confirm.h"
@@ -22,9 +23,8 @@
 #include "presets/shared_store.h"
 #include "presets/temp_folder.h"
 #include "quenbury/editor_definition.h"
-#include "quenbury/factory_presets.h"
 #include "quenbury/faceplate.h"
-#include "ui/utf8_chars.h"
+#include "quenbury/factory_presets.h"
 
 namespace quenbury::testing {
 

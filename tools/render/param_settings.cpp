@@ -2,23 +2,13 @@
 
 #include <cmath>
 
+#include "base/decimal.h"
 #include "in_quotes.h"
 
 namespace quenbury::render {
 namespace {
 
 using quillframe::fail;
-
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equal_ignoring_ascii_case(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  }
-  return true;
-}
-
 
 std::string text_or_number(ParamTexts& texts, uint32_t id, double value) {
   if (auto text = texts.value_to_text(id, value)) return *text;
@@ -42,7 +32,7 @@ const ParamInfo* find_param(std::span<const ParamInfo> params, const std::string
   }
   const ParamInfo* found = nullptr;
   for (const auto& param : params) {
-    if (!equal_ignoring_ascii_case(param.name, name)) continue;
+    if (!quillframe::equal_ignoring_ascii_case(param.name, name)) continue;
     if (found) return nullptr;  // ambiguous
     found = &param;
   }

@@ -11,17 +11,17 @@
 #include <vector>
 
 #include "base/overloaded.h"
+#include "base/utf8.h"
 #include "clap/instance_editor.h"
 #include "editor/editor_view.h"
 #include "model/host_update.h"
 #include "model/param.h"
 #include "presets/preset.h"
 #include "presets/preset_store.h"
-#include "quenbury/factory_presets.h"
 #include "quenbury/faceplate.h"
+#include "quenbury/factory_presets.h"
 #include "quenbury/plugin.h"
 #include "ui/faceplate_source.h"
-#include "ui/utf8_chars.h"
 
 namespace quenbury::snapshot {
 namespace {

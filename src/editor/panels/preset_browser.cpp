@@ -16,7 +16,6 @@
 #include "editor/preset_io.h"
 #include "presets/preset.h"
 #include "ui/painter.h"
-#include "ui/utf8_chars.h"
 
 namespace quillframe {
 namespace {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/decimal.h"
 #include "editor/editor_state.h"
 #include "editor/panels/browser_ops.h"
 #include "editor/panels/dialog_drawing.h"
@@ -15,13 +16,6 @@ namespace quillframe {
 namespace {
 
 constexpr std::string_view NEW_PRESET_NAME = "New Preset";
-
-bool same_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(x) == lower(y);
-  });
-}
 
 // What a save-as dialog is opened with, so that a failed replace can open the same one again.
 struct Setup {
@@ -87,7 +81,7 @@ std::unique_ptr<SaveAs> save_as_dialog(const EditorState& state, Rect over, std:
     chosen = user->folder;
   } else if (session.folder_hint) {
     const auto found = std::ranges::find_if(
-        setup.folders, [&](const std::string& f) { return same_ignoring_ascii_case(f, *session.folder_hint); });
+        setup.folders, [&](const std::string& f) { return equal_ignoring_ascii_case(f, *session.folder_hint); });
     if (found != setup.folders.end()) {
       chosen = *found;
     } else {

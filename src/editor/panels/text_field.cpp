@@ -12,7 +12,6 @@
 #include "editor/panels/theme.h"
 #include "editor/text_prompt.h"
 #include "ui/painter.h"
-#include "ui/utf8_chars.h"
 
 namespace quillframe {
 namespace {

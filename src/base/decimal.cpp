@@ -1,11 +1,9 @@
-#include "presets/float_text.h"
+#include "base/decimal.h"
 
 #include <array>
 #include <charconv>
 #include <cstdint>
 #include <limits>
-
-#include "base/decimal.h"
 
 namespace quillframe {
 namespace {
