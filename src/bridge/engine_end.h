@@ -41,6 +41,10 @@ class EngineEnd {
 
   std::size_t count() const { return local_.size(); }
   TelemetryTap& telemetry() { return tap_; }
+  // Whether an editor reads the telemetry now: asked once per block, before writing it.
+  bool telemetry_watched() const {
+    return block_->telemetry_readers.load(std::memory_order_relaxed) != 0;
+  }
 
  private:
   // Takes every message queued at the moment of the call, counting the set values, without

@@ -23,6 +23,9 @@ class EngineLink {
   virtual void load(std::span<const float> values) = 0;
   // The telemetry reader, or null when the link has none.
   virtual TelemetryReader* telemetry() = 0;
+  // An editor starts (true) or stops (false) reading the telemetry. The engine end writes
+  // telemetry only while at least one reads it: nobody pays for readings nobody sees.
+  virtual void watch_telemetry(bool on) = 0;
 };
 
 }  // namespace quillframe

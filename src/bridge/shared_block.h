@@ -38,6 +38,8 @@ struct SharedBlock {
   std::vector<std::atomic<std::uint64_t>> host_changed;  // bit i: host value i is new
   std::atomic<bool> overflow{false};  // at least one message was lost
   std::atomic<bool> load{false};      // the editor replaced all values at once
+  // Open editors reading the telemetry; the audio thread writes telemetry only while one does.
+  std::atomic<std::uint32_t> telemetry_readers{0};
 
   static_assert(std::atomic<float>::is_always_lock_free);
   static_assert(std::atomic<std::uint64_t>::is_always_lock_free);

@@ -66,6 +66,8 @@ PeakPair TelemetryReader::take_engine_peaks(std::size_t k) {
           std::bit_cast<float>(words_->swap(index + 1, 0))};
 }
 
+bool TelemetryReader::scope_fresh() const { return words_->load(base_ + COUNTER) != last_counter_; }
+
 bool TelemetryReader::scope(std::span<float, SCOPE_SAMPLES> destination) {
   const std::uint32_t counter = words_->load(base_ + COUNTER);
   for (std::size_t i = 0; i < SCOPE_SAMPLES; ++i) {

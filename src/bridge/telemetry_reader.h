@@ -46,6 +46,8 @@ class TelemetryReader {
   PeakPair take_engine_peaks(std::size_t k);
   // The last 4096 samples, oldest first; true when audio arrived since the last call.
   bool scope(std::span<float, telemetry_words::SCOPE_SAMPLES> destination);
+  // Whether audio arrived since the last `scope` call, without copying the ring.
+  bool scope_fresh() const;
 
  private:
   TelemetryReader(std::shared_ptr<SharedWords> words, std::size_t base, std::size_t capacity);

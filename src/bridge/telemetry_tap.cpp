@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
-#include "base/numeric.h"
 #include "bridge/telemetry_words.h"
 
 namespace quillframe {
@@ -14,32 +14,80 @@ using namespace telemetry_words;
 TelemetryTap::TelemetryTap(std::shared_ptr<WordArray> words, std::size_t base)
     : words_(std::move(words)), base_(base), frame_size_(words_->load(base + FRAME_SIZE)) {}
 
+namespace {
+
+// The largest magnitude among the samples, not-a-number skipped. With the sign bit cleared a
+// float's bits order as its magnitude does, and NaNs are exactly the patterns above infinity's:
+// they become 0, and an integer maximum of the rest, eight lanes at a time, is the peak.
+float peak_of(std::span<const float> samples) {
+  using Lanes = std::int32_t __attribute__((vector_size(16)));
+  constexpr std::int32_t MAGNITUDE = 0x7fffffff;
+  constexpr std::int32_t INFINITY_BITS = 0x7f800000;
+  auto magnitude = [](Lanes bits) {
+    const Lanes m = bits & MAGNITUDE;
+    return m & ~(m > INFINITY_BITS);
+  };
+  Lanes high_a{}, high_b{};
+  std::size_t i = 0;
+  for (; i + 8 <= samples.size(); i += 8) {
+    Lanes a, b;
+    std::memcpy(&a, samples.data() + i, sizeof a);
+    std::memcpy(&b, samples.data() + i + 4, sizeof b);
+    a = magnitude(a);
+    b = magnitude(b);
+    high_a = a > high_a ? a : high_a;
+    high_b = b > high_b ? b : high_b;
+  }
+  high_a = high_b > high_a ? high_b : high_a;
+  std::int32_t high = std::max(std::max(high_a[0], high_a[1]), std::max(high_a[2], high_a[3]));
+  for (; i < samples.size(); ++i) {
+    const std::int32_t m = std::bit_cast<std::int32_t>(samples[i]) & MAGNITUDE;
+    if (m <= INFINITY_BITS) high = std::max(high, m);
+  }
+  return std::bit_cast<float>(high);
+}
+
+}  // namespace
+
 void TelemetryTap::write_block(Engine* engine, std::span<const std::span<float>> channels) {
   if (!channels.empty()) {
     const std::size_t count = std::min<std::size_t>(channels.size(), 2);
     std::size_t frames = channels[0].size();
     if (count == 2) frames = std::min(frames, channels[1].size());
 
-    // Only the last ring's worth of a long block survives; older samples are not written.
-    const std::size_t skipped = frames > SCOPE_SAMPLES ? frames - SCOPE_SAMPLES : 0;
-    for (std::size_t i = skipped; i < frames; ++i) {
-      const float sample = count == 1 ? channels[0][i] : (channels[0][i] + channels[1][i]) * 0.5f;
-      const std::uint32_t position = (counter_ + static_cast<std::uint32_t>(i)) & (SCOPE_SAMPLES - 1);
-      words_->store(base_ + SCOPE + position, std::bit_cast<std::uint32_t>(sample));
-    }
+    write_scope(channels.first(count), frames);
     counter_ += static_cast<std::uint32_t>(frames);
-    words_->store(base_ + COUNTER, counter_);
+    words_->store(base_ + COUNTER, counter_);  // releases the ring's stores with the counter
 
     if (frames > 0) {
-      for (std::size_t k = 0; k < count; ++k) {
-        float peak = 0.0f;
-        for (std::size_t i = 0; i < frames; ++i) peak = nan_max(peak, std::fabs(channels[k][i]));
-        merge_peak(PEAKS + k, peak);
-      }
+      for (std::size_t k = 0; k < count; ++k) merge_peak(PEAKS + k, peak_of(channels[k].first(frames)));
     }
     words_->store(base_ + CHANNELS, static_cast<std::uint32_t>(count));
   }
   if (engine) engine->meters(*this);
+}
+
+void TelemetryTap::write_scope(std::span<const std::span<float>> channels, std::size_t frames) {
+  // Only the last ring's worth of a long block survives; older samples are not written. The
+  // rest goes in at most two runs, one up to the ring's end and one from its start.
+  std::size_t i = frames > SCOPE_SAMPLES ? frames - SCOPE_SAMPLES : 0;
+  while (i < frames) {
+    const std::size_t position = (counter_ + static_cast<std::uint32_t>(i)) & (SCOPE_SAMPLES - 1);
+    const std::size_t length = std::min(frames - i, SCOPE_SAMPLES - position);
+    const std::span<std::atomic<std::uint32_t>> run = words_->run(base_ + SCOPE + position, length);
+    const float* left = channels[0].data() + i;
+    if (channels.size() == 1) {
+      for (std::size_t j = 0; j < length; ++j) {
+        run[j].store(std::bit_cast<std::uint32_t>(left[j]), std::memory_order_relaxed);
+      }
+    } else {
+      const float* right = channels[1].data() + i;
+      for (std::size_t j = 0; j < length; ++j) {
+        run[j].store(std::bit_cast<std::uint32_t>((left[j] + right[j]) * 0.5f), std::memory_order_relaxed);
+      }
+    }
+    i += length;
+  }
 }
 
 void TelemetryTap::meter(std::size_t pair, float a, float b) {

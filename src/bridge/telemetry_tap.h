@@ -35,6 +35,8 @@ class TelemetryTap final : public MeterSink {
   std::uint32_t counter() const { return counter_; }
 
  private:
+  // The mean of the one or two channels' first `frames` samples into the scope ring.
+  void write_scope(std::span<const std::span<float>> channels, std::size_t frames);
   void merge_peak(std::size_t index, float value);
 
   std::shared_ptr<WordArray> words_;

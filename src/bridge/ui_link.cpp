@@ -20,6 +20,14 @@ void UiLink::send(const Message& message) {
   }
 }
 
+void UiLink::watch_telemetry(bool on) {
+  if (on) {
+    block_->telemetry_readers.fetch_add(1);
+  } else {
+    block_->telemetry_readers.fetch_sub(1);
+  }
+}
+
 void UiLink::poll_host(FunctionRef<void(std::uint32_t, float)> handler) {
   for (std::size_t word = 0; word < block_->host_changed.size(); ++word) {
     std::uint64_t bits = block_->host_changed[word].exchange(0);

@@ -22,6 +22,7 @@ class UiLink final : public EngineLink {
   // Copies the first min(values, parameters) values; nothing goes through the ring.
   void load(std::span<const float> values) override;
   TelemetryReader* telemetry() override { return &reader_; }
+  void watch_telemetry(bool on) override;
 
  private:
   std::shared_ptr<SharedBlock> block_;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <memory>
+#include <span>
 
 #include "base/diagnostic.h"
 #include "bridge/shared_words.h"
@@ -43,6 +44,11 @@ class WordArray final : public SharedWords {
     while (current < word && !cell.compare_exchange_weak(current, word)) {
     }
     return current;
+  }
+  // `count` words from `first`, for a run of stores whose bounds are checked once.
+  std::span<std::atomic<std::uint32_t>> run(std::size_t first, std::size_t count) {
+    if (first > len_ || count > len_ - first) stop("shared word range out of bounds");
+    return {words_.get() + first, count};
   }
   void load_range(std::size_t first, std::span<std::uint32_t> destination) const override {
     if (first > len_ || destination.size() > len_ - first) stop("shared word range out of bounds");

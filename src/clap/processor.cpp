@@ -126,7 +126,9 @@ clap_process_status Processor::process(const clap_process_t& block,
   }
   run_until(frames);
 
-  link_.end().telemetry().write_block(engine_.get(), std::span(channels.data(), channel_count));
+  if (link_.end().telemetry_watched()) {
+    link_.end().telemetry().write_block(engine_.get(), std::span(channels.data(), channel_count));
+  }
   return CLAP_PROCESS_CONTINUE_IF_NOT_QUIET;
 }
 

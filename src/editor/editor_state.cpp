@@ -175,7 +175,12 @@ bool EditorState::redo() {
 bool EditorState::take_changed() { return std::exchange(changed_, false); }
 
 ViewHold EditorState::hold_view() {
-  ViewHold hold = std::make_shared<const bool>(true);
+  // The telemetry is written for as long as a view holds this.
+  link_->watch_telemetry(true);
+  ViewHold hold(new const bool(true), [link = link_.get()](const bool* held) {
+    link->watch_telemetry(false);
+    delete held;
+  });
   view_hold_ = hold;
   view_cursor_ = model_.log().end();
   return hold;

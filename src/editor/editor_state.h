@@ -153,7 +153,8 @@ class EditorState {
 
   // A view that redraws from the event log holds the view cursor for as long as it keeps the
   // returned hold; without one the view cursor follows the engine cursor, so the log never grows
-  // while the editor is closed. The view's reading starts at the log's current end.
+  // while the editor is closed. The view's reading starts at the log's current end. While a
+  // hold lives the link is told the editor reads the telemetry.
   [[nodiscard]] ViewHold hold_view();
   bool view_open() const { return !view_hold_.expired(); }
   // The view's reading of the log: the events since its last reading. Valid until the log is

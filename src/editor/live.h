@@ -32,6 +32,7 @@ struct Live {
 
   std::vector<MeterState> meters;
 
+  bool has_scope = false;  // the layout has a scope control: only then is the ring read
   std::vector<float> scope_capture = std::vector<float>(SCOPE_CAPTURE, 0.0f);
   std::vector<float> scope_samples;  // the window last shown
   bool scope_captured = false;       // some capture has arrived

@@ -10,6 +10,8 @@ namespace quillframe {
 namespace {
 
 void read_scope(Live& live, TelemetryReader& reader, double now) {
+  // Without a scope to draw, or with no audio since the last capture, no ring word is copied.
+  if (!live.has_scope || !reader.scope_fresh()) return;
   if (live.scope_captured && now - live.scope_time < live.scope_interval) return;
   const std::span<float, telemetry_words::SCOPE_SAMPLES> capture(live.scope_capture.data(),
                                                                   telemetry_words::SCOPE_SAMPLES);

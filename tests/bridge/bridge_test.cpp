@@ -180,6 +180,17 @@ TEST(BridgeHost, PollHostReportsChangedValuesInIndexOrderOnce) {
 
 using BridgeDeathTest = BridgeTest;
 
+TEST_F(BridgeTest, TheEngineEndSeesWhetherAnyEditorReadsTheTelemetry) {
+  EXPECT_FALSE(bridge.engine.telemetry_watched());
+  bridge.ui.watch_telemetry(true);
+  bridge.ui.watch_telemetry(true);
+  EXPECT_TRUE(bridge.engine.telemetry_watched());
+  bridge.ui.watch_telemetry(false);
+  EXPECT_TRUE(bridge.engine.telemetry_watched());  // one editor still reads it
+  bridge.ui.watch_telemetry(false);
+  EXPECT_FALSE(bridge.engine.telemetry_watched());
+}
+
 TEST_F(BridgeDeathTest, ProgrammingErrorsStopTheProgram) {
   EXPECT_DEATH(bridge_with_frame(defaults, 8, 65537),
                "a frame of 65537 words is over MAX_FRAME");

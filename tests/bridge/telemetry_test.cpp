@@ -73,6 +73,23 @@ TEST_F(TelemetryTest, NotANumberIsSkippedWhenFindingThePeak) {
   EXPECT_EQ(telemetry.reader.take_peaks(), (Peaks{2, 0.5f, 0.0f}));
 }
 
+// The peak is found eight samples at a time and then one by one: the largest magnitude counts
+// wherever it falls, beside a NaN in the same group or in the tail.
+TEST_F(TelemetryTest, ThePeakIsFoundAtEveryPositionOfBlocksOfEveryLength) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (std::size_t length : {1u, 7u, 8u, 9u, 16u, 23u}) {
+    for (std::size_t at = 0; at < length; ++at) {
+      std::vector<float> left(length, 0.125f), right(length, -0.0f);
+      left[at] = -0.875f;
+      if (length > 1) left[(at + 1) % length] = nan;
+      right[at] = std::numeric_limits<float>::infinity();
+      write(left, right);
+      EXPECT_EQ(telemetry.reader.take_peaks(), (Peaks{2, 0.875f, std::numeric_limits<float>::infinity()}))
+          << "length " << length << ", at " << at;
+    }
+  }
+}
+
 TEST_F(TelemetryTest, UnequalChannelsUseTheShorterLength) {
   write({1.0f, 1.0f, 1.0f}, {0.5f, 0.5f});
   EXPECT_EQ(telemetry.words->load(telemetry_words::COUNTER), 2u);

@@ -272,6 +272,20 @@ TEST(EditorState, TheEventLogStaysBoundedWithAndWithoutAView) {
   }
 }
 
+// The engine writes telemetry only while someone reads it: each open view counts as a reader
+// from the moment it holds the state until the hold is dropped.
+TEST(EditorState, AViewHoldWatchesTheTelemetryForAsLongAsItLives) {
+  Fixture f(FLAT);
+  EXPECT_EQ(f.record->telemetry_readers, 0);
+  {
+    const ViewHold hold = f.state.hold_view();
+    EXPECT_EQ(f.record->telemetry_readers, 1);
+    const ViewHold copy = hold;  // copies share the one watch
+    EXPECT_EQ(f.record->telemetry_readers, 1);
+  }
+  EXPECT_EQ(f.record->telemetry_readers, 0);
+}
+
 TEST(EditorState, UndoAndRedoForwardTheirValuesAndAreRefusedMidGesture) {
   Fixture f(FLAT);
   f.state.handle_control(0, WheelEvent{{}, {0, 10}});

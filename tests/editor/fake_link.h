@@ -15,6 +15,7 @@ struct LinkRecord {
   std::vector<Message> sent;
   std::vector<std::vector<float>> loads;
   std::vector<std::pair<std::uint32_t, float>> host_changes;  // handed over by the next poll
+  int telemetry_readers = 0;  // editors that said they read the telemetry, less those that stopped
 };
 
 class FakeLink final : public EngineLink {
@@ -28,6 +29,7 @@ class FakeLink final : public EngineLink {
   }
   void load(std::span<const float> values) override { record_->loads.emplace_back(values.begin(), values.end()); }
   TelemetryReader* telemetry() override { return nullptr; }
+  void watch_telemetry(bool on) override { record_->telemetry_readers += on ? 1 : -1; }
 
  private:
   std::shared_ptr<LinkRecord> record_;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/shared_cell.h"
+#include "bridge/telemetry_reader.h"
 #include "clap/adapter.h"
 #include "clap/param_ids.h"
 #include "clap/state_blob.h"
@@ -472,6 +473,41 @@ TEST(Interaction, EditsReachTheHostFromTheAudioThreadsBlocksToo) {
   EXPECT_EQ(types.back(), END);
   EXPECT_EQ(out.values().back().id, id_of(param::BIT_DEPTH));
   EXPECT_FLOAT_EQ(static_cast<float>(out.values().back().value), i.value(param::BIT_DEPTH));
+  i.plugin->stop_processing();
+  i.plugin->deactivate();
+}
+
+// Telemetry costs the audio thread nothing while no editor reads it: blocks processed with the
+// editor closed leave the scope and the peaks as they were; an open view's blocks reach them.
+TEST(Interaction, TheAudioThreadWritesTelemetryOnlyWhileAViewReadsIt) {
+  Instance i;
+  ASSERT_TRUE(i.plugin->activate());
+  ASSERT_TRUE(i.plugin->start_processing());
+  test::AudioBlock block = test::AudioBlock::stereo(64);
+  block.fill_inputs([](std::uint32_t, std::uint32_t) { return 0.5f; });
+  auto process = [&] {
+    InputEvents in;
+    OutputEvents out;
+    EXPECT_NE(i.plugin->process(block, in, out), CLAP_PROCESS_ERROR);
+  };
+  auto written = [&] {
+    auto s = i.state();
+    TelemetryReader& reader = *s->link().telemetry();
+    const Peaks peaks = reader.take_peaks();
+    return reader.scope_fresh() || peaks.peak0 != 0 || peaks.peak1 != 0;
+  };
+
+  process();
+  EXPECT_FALSE(written());
+  {
+    const ViewHold view = i.state()->hold_view();
+    process();
+    EXPECT_TRUE(written());
+    std::array<float, telemetry_words::SCOPE_SAMPLES> scope;
+    EXPECT_TRUE(i.state()->link().telemetry()->scope(scope));
+  }
+  process();
+  EXPECT_FALSE(written());
   i.plugin->stop_processing();
   i.plugin->deactivate();
 }
