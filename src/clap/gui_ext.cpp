@@ -63,6 +63,7 @@ void destroy(const clap_plugin_t* plugin) noexcept {
   if (!self) return;
   close_window(*self);
   self->flush_if_editor_changed();
+  self->mark_dirty_if_changed();
 }
 
 bool set_scale(const clap_plugin_t* plugin, double scale) noexcept {
@@ -225,6 +226,7 @@ void on_timer(const clap_plugin_t* plugin, clap_id) noexcept {
     self->pump_editor();
     if (self->main()->window) self->main()->window->tick();
     self->flush_if_editor_changed();
+    self->mark_dirty_if_changed();
   } catch (const std::exception& error) {
     self->reporter().refuse("timer.on_timer", error.what());
   }

@@ -9,7 +9,9 @@ namespace {
 
 constexpr std::array<const char*, static_cast<std::size_t>(AudioRefusal::COUNT)> AUDIO_TEXTS = {
     "process refused: the instance is not active",
-    "audio-thread call refused: not on the audio thread",
+    "audio-thread call on a thread the host's thread-check does not call its audio thread; "
+    "processed anyway (the host's export or freewheel thread?)",
+    "audio-thread call refused: another audio-thread call is still running",
     "audio-thread call refused: a required pointer is null",
     "process refused: expected f32 audio",
     "process refused: invalid channel buffer",

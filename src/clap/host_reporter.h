@@ -14,7 +14,8 @@ namespace quillframe {
 
 enum class AudioRefusal : std::size_t {
   NotActive,
-  WrongThread,
+  WrongThread,  // not a refusal: the call is processed, the host's thread-check is reported
+  Overlapping,
   NullArgument,
   ExpectedF32,
   InvalidChannelBuffer,

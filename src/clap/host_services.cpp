@@ -19,6 +19,7 @@ HostServices HostServices::query(const clap_host_t* host) {
   services.timer = extension<clap_host_timer_support_t>(host, CLAP_EXT_TIMER_SUPPORT);
   services.thread_check = extension<clap_host_thread_check_t>(host, CLAP_EXT_THREAD_CHECK);
   services.posix_fd = extension<clap_abi::HostPosixFdSupport>(host, clap_abi::EXT_POSIX_FD_SUPPORT);
+  services.state = extension<clap_host_state_t>(host, CLAP_EXT_STATE);
   return services;
 }
 
@@ -38,6 +39,10 @@ void HostServices::rescan_values() const {
 
 void HostServices::request_flush() const {
   if (params && params->request_flush) params->request_flush(host);
+}
+
+void HostServices::mark_dirty() const {
+  if (state && state->mark_dirty) state->mark_dirty(host);
 }
 
 bool HostServices::request_resize(std::uint32_t width, std::uint32_t height) const {

@@ -68,9 +68,9 @@ struct InstanceTrampolines {
     }
   }
 
-  static Processor* audio_side(const clap_plugin_t* plugin) noexcept {
+  static Instance::AudioUse audio_side(const clap_plugin_t* plugin) noexcept {
     auto* self = Instance::from(plugin);
-    return self ? self->audio_side() : nullptr;
+    return self ? self->audio_side() : Instance::AudioUse(nullptr);
   }
 
   static bool start_processing(const clap_plugin_t* plugin) noexcept {
@@ -85,12 +85,12 @@ struct InstanceTrampolines {
   }
 
   static void reset(const clap_plugin_t* plugin) noexcept {
-    if (auto* processor = audio_side(plugin)) processor->reset();
+    if (auto processor = audio_side(plugin)) processor->reset();
   }
 
   static clap_process_status process(const clap_plugin_t* plugin,
                                      const clap_process_t* block) noexcept {
-    Processor* processor = audio_side(plugin);
+    auto processor = audio_side(plugin);
     if (!processor) return CLAP_PROCESS_ERROR;
     auto& reporter = Instance::from(plugin)->reporter();
     if (!block || !block->in_events || !block->out_events ||
@@ -142,17 +142,18 @@ Instance* Instance::from(const clap_plugin_t* plugin) noexcept {
   return &self->plugin_ == plugin ? self : nullptr;
 }
 
-Processor* Instance::audio_side() noexcept {
+Instance::AudioUse Instance::audio_side() noexcept {
   Processor* processor = this->processor();
   if (!processor) {
     reporter_.refuse_audio(AudioRefusal::NotActive);
-    return nullptr;
+    return AudioUse(nullptr);
   }
-  if (!services_.on_audio_thread()) {
-    reporter_.refuse_audio(AudioRefusal::WrongThread);
-    return nullptr;
+  if (!processor->acquire()) {
+    reporter_.refuse_audio(AudioRefusal::Overlapping);
+    return AudioUse(nullptr);
   }
-  return processor;
+  if (!services_.on_audio_thread()) reporter_.refuse_audio(AudioRefusal::WrongThread);
+  return AudioUse(processor);
 }
 
 Instance* Instance::main_side(const clap_plugin_t* plugin, std::string_view call) {
@@ -198,10 +199,12 @@ bool Instance::init() {
       .editor = SharedCell<EditorState>::make(std::move(built.editor)),
       .timer = std::nullopt,
       .zoom = 1.0f,
+      .saved = SavedStateMark{},
       .scale = std::nullopt,
       .watched_fd = std::nullopt,
   });
   shared_ = std::move(shared);
+  forget_changes();
   return true;
 }
 
@@ -248,6 +251,27 @@ void Instance::flush_if_editor_changed() {
   if (auto editor = borrow_editor()) changed = (*editor)->take_changed();
   // The host is called only after the editor is released: it may call straight back.
   if (changed && !shared_->processing.load(std::memory_order_relaxed)) services_.request_flush();
+}
+
+void Instance::mark_dirty_if_changed() {
+  bool dirty = false;
+  {
+    auto editor = borrow_editor();
+    if (!editor || (*editor)->model().any_gesture_open()) return;
+    SavedStateMark now{(*editor)->own_events(), (*editor)->ui_state(), main_->zoom};
+    SavedStateMark& saved = main_->saved;
+    const bool edited = now.own_events != saved.own_events && !shared_->processing.load(std::memory_order_relaxed);
+    dirty = edited || now.ui != saved.ui || now.zoom != saved.zoom;
+    saved = std::move(now);
+  }
+  // The host is called only after the editor is released: it may call straight back.
+  if (dirty) services_.mark_dirty();
+}
+
+void Instance::forget_changes() {
+  auto editor = borrow_editor();
+  if (!editor) return;
+  main_->saved = SavedStateMark{(*editor)->own_events(), (*editor)->ui_state(), main_->zoom};
 }
 
 const void* Instance::extension(const char* id) const {

@@ -39,9 +39,26 @@ class Instance {
   Shared* shared() { return shared_.get(); }
   Processor* processor() { return processor_.load(std::memory_order_acquire); }
 
-  // The processor for an audio-thread call; null when the instance is inactive or the call
-  // comes from another thread. Refusals are fixed texts, logged once, with no allocation.
-  Processor* audio_side() noexcept;
+  // The processor for one audio-thread call, held for the call's length; null when the
+  // instance is inactive or another audio-thread call is still running. A host whose
+  // thread-check disowns the calling thread (hosts render exports on threads of their own) is
+  // reported, never refused: the processor's own state says whether the call is legal.
+  // Refusals and reports are fixed texts, logged once, with no allocation.
+  class AudioUse {
+   public:
+    explicit AudioUse(Processor* processor) noexcept : processor_(processor) {}
+    ~AudioUse() {
+      if (processor_) processor_->release();
+    }
+    AudioUse(const AudioUse&) = delete;
+    AudioUse& operator=(const AudioUse&) = delete;
+    Processor* operator->() const noexcept { return processor_; }
+    explicit operator bool() const noexcept { return processor_ != nullptr; }
+
+   private:
+    Processor* processor_;
+  };
+  AudioUse audio_side() noexcept;
   // The guard of every main-thread entry point: the instance behind a plug-in pointer, or null
   // for a pointer that is not ours and, with one log line saying why, for a call that comes
   // before init or from another thread.
@@ -58,6 +75,13 @@ class Instance {
   void pump_editor();
   // Reads and clears the editor's changed flag; asks for a flush when edits wait and no audio runs.
   void flush_if_editor_changed();
+  // Tells the host once about each change of the saved state since the last look: an edit of
+  // the editor's own (when no audio runs; while it runs the host hears of values in the
+  // blocks' events), a preset loaded or renamed, a page shown, the zoom. Waits while a gesture
+  // is open, so that one drag is one change; skipped while the editor is in use.
+  void mark_dirty_if_changed();
+  // Takes the present state as the host's own, as after a state load: nothing to tell.
+  void forget_changes();
 
   const void* extension(const char* id) const;
 

@@ -20,6 +20,14 @@ struct TimerRegistration {
   clap_id id;
 };
 
+// The saved state as the host last had it from us or gave it to us, as far as the editor can
+// change it: how many edits of its own the editor had made, its texts and the zoom.
+struct SavedStateMark {
+  std::uint64_t own_events = 0;
+  UiPairs ui;
+  float zoom = 1.0f;
+};
+
 struct MainThread {
   std::unique_ptr<EmbeddedWindow> window;
   std::optional<Link> link;
@@ -27,6 +35,7 @@ struct MainThread {
   SharedCell<EditorState> editor;
   std::optional<TimerRegistration> timer;
   float zoom = 1.0f;
+  SavedStateMark saved;
   // The display scale: X11 sizes are physical pixels, base x zoom x scale. The host's set_scale,
   // else the desktop's, read when first needed.
   std::optional<double> scale;

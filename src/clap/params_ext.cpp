@@ -114,10 +114,11 @@ bool text_to_value(const clap_plugin_t* plugin, clap_id id, const char* text,
 
 void flush(const clap_plugin_t* plugin, const clap_input_events_t* in,
            const clap_output_events_t* out) noexcept {
-  // While active a flush belongs to the audio thread; otherwise to the main thread.
+  // While active a flush belongs to the audio side (refused while a block is being
+  // processed); otherwise to the main thread.
   auto* self = Instance::from(plugin);
   if (self && self->initialised() && self->active()) {
-    if (Processor* processor = self->audio_side()) processor->flush(in, out);
+    if (auto processor = self->audio_side()) processor->flush(in, out);
     return;
   }
   self = Instance::main_side(plugin, "params.flush");

@@ -2,6 +2,7 @@
 // Processor: the active side of an instance, owned by the audio thread. It holds the engine and
 // the link, splits each block at the host's parameter events and feeds the engine.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -34,6 +35,10 @@ class Processor {
   void flush(const clap_input_events_t* in, const clap_output_events_t* out) noexcept;
   void reset() noexcept;
 
+  // One audio-thread call at a time: false while another call holds the processor.
+  bool acquire() noexcept { return !busy_.test_and_set(std::memory_order_acquire); }
+  void release() noexcept { busy_.clear(std::memory_order_release); }
+
   // Gives the link back at deactivation.
   Link take_link() && { return std::move(link_); }
 
@@ -44,6 +49,7 @@ class Processor {
   Link link_;
   const Shared& shared_;
   std::span<const ParamSpec> params_;
+  std::atomic_flag busy_;
 };
 
 }  // namespace quillframe

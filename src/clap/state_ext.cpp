@@ -118,6 +118,7 @@ bool load_state(Instance* self, std::string_view call, const clap_istream_t* str
     self->services().rescan_values();
     if (state.zoom && with_zoom) restore_zoom(*self, *state.zoom);
     self->flush_if_editor_changed();
+    self->forget_changes();
     return true;
   } catch (const std::exception& error) {
     self->reporter().refuse(call, error.what());

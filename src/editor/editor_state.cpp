@@ -135,6 +135,7 @@ void EditorState::flush_engine() {
     const ModelEvent& event = runs[i];
     if (event.source == EditSource::Host) continue;  // never echoed back
     changed_ = true;
+    ++own_events_;
     switch (event.kind) {
       case EventKind::Set:
         link_->send(Message::set_value(event.index, event.value));

@@ -84,6 +84,8 @@ class EditorState {
   bool take_changed();
   bool changed() const { return changed_; }
   void mark_changed() { changed_ = true; }
+  // How many events of the editor's own have gone to the engine; host events never count.
+  std::uint64_t own_events() const { return own_events_; }
 
   // The tooltip text of a control: its binding's own, the preset comment for a preset
   // control, else the first parameter's name, two spaces and its formatted value.
@@ -210,6 +212,7 @@ class EditorState {
   std::optional<Point> pointer_;
   bool changed_ = false;
   bool pages_changed_ = false;
+  std::uint64_t own_events_ = 0;
 };
 
 }  // namespace quillframe

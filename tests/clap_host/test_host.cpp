@@ -42,7 +42,8 @@ struct HostCallbacks {
     return std::this_thread::get_id() == host_of(host).main_thread_;
   }
   static bool is_audio_thread(const clap_host_t* host) {
-    return std::this_thread::get_id() == host_of(host).audio_thread_;
+    const TestHost& self = host_of(host);
+    return !self.options.disowns_audio_threads && std::this_thread::get_id() == self.audio_thread_;
   }
   static bool register_fd(const clap_host_t* host, int fd, clap_abi::PosixFdFlags flags) {
     TestHost& self = host_of(host);
@@ -134,6 +135,10 @@ const clap_abi::HostPosixFdSupport HOST_POSIX_FD = {
     [](const clap_host_t* host, int fd) { return HostCallbacks::unregister_fd(host, fd); },
 };
 
+const clap_host_state_t HOST_STATE = {
+    [](const clap_host_t* host) { ++host_of(host).dirty_marks; },
+};
+
 const clap_host_thread_check_t HOST_THREAD_CHECK = {
     [](const clap_host_t* host) { return HostCallbacks::is_main_thread(host); },
     [](const clap_host_t* host) { return HostCallbacks::is_audio_thread(host); },
@@ -174,6 +179,7 @@ const void* CLAP_ABI TestHost::get_extension(const clap_host_t* host, const char
   if (options.timer && std::strcmp(id, CLAP_EXT_TIMER_SUPPORT) == 0) return &HOST_TIMER;
   if (options.thread_check && std::strcmp(id, CLAP_EXT_THREAD_CHECK) == 0) return &HOST_THREAD_CHECK;
   if (options.posix_fd && std::strcmp(id, clap_abi::EXT_POSIX_FD_SUPPORT) == 0) return &HOST_POSIX_FD;
+  if (options.state && std::strcmp(id, CLAP_EXT_STATE) == 0) return &HOST_STATE;
   return nullptr;
 }
 

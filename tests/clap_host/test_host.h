@@ -1,6 +1,6 @@
 #pragma once
 // A CLAP host for tests: it offers "clap.log", "clap.params", "clap.gui", "clap.timer-support",
-// "clap.posix-fd-support" and (when asked) "clap.thread-check", records every call the plug-in makes into them, and can
+// "clap.posix-fd-support", "clap.state" and (when asked) "clap.thread-check", records every call the plug-in makes into them, and can
 // call straight back into the plug-in from inside a callback, as real hosts do.
 
 #include <cstdint>
@@ -21,12 +21,20 @@ struct HostOptions {
   bool gui = true;
   bool timer = true;
   bool thread_check = false;  // main thread: the host's creator; audio thread: set_audio_thread
+  // With thread_check: no thread is the audio thread, as a host says while it renders an
+  // export on a thread of its own.
+  bool disowns_audio_threads = false;
   bool posix_fd = true;
   bool accept_resize = true;
   bool accept_timer = true;
   bool flush_at_once = false;  // request_flush calls the plug-in's flush before it returns
+  bool state = true;           // "clap.state", counting mark_dirty
 
-  static HostOptions none() { return HostOptions{false, false, false, false, false, false}; }
+  static HostOptions none() {
+    HostOptions options{false, false, false, false, false, false, false};
+    options.state = false;
+    return options;
+  }
 };
 
 struct LogLine {
@@ -79,6 +87,7 @@ class TestHost {
   std::uint32_t restart_requests = 0;
   std::uint32_t process_requests = 0;
   std::uint32_t callback_requests = 0;
+  std::uint32_t dirty_marks = 0;  // clap.state mark_dirty
   OutputEvents flush_output;  // what the plug-in pushed in flushes made by flush_at_once
 
   // Re-entry: called after the host recorded the call, on the calling thread.
