@@ -23,6 +23,7 @@
 #include "model/controller.h"
 #include "model/model.h"
 #include "presets/preset.h"
+#include "presets/preset_path.h"
 #include "ui/control.h"
 #include "ui/geom.h"
 #include "ui/input.h"
@@ -132,12 +133,22 @@ class EditorState {
   void load_preset(const Preset& preset);
   // Every parameter to its default; the field shows "Init".
   void init_preset();
+  // Loads the preset of that name at a place (a factory preset's text or the store's file; the
+  // file name wins over the name inside) and makes it current; else why not: "“X” has gone"
+  // or "“X”: " and the parse error.
+  Status load_preset_at(const Place& place, const std::string& name);
   // Loads the next or previous preset of the factory list and then the store, wrapping
   // around; a text to flash when there is none or it can't be loaded.
   std::optional<std::string> step_preset(bool forward);
   // The current values as a preset of that name, stamped with the product and the comment.
   Preset capture_preset(std::string name) const;
+  // Checks the name and folder once, writes the current values there and makes that preset
+  // current.
   Status write_user_preset(std::string name, std::optional<std::string> folder);
+  // Writes at a path valid_path gave, makes it current and flashes "Saved “X”".
+  Status save_preset_as(const PresetPath& checked);
+  // Saves the current user preset over its own file and flashes "Saved “X”"; a preset of no
+  // user place is not saved (the caller asks for a name instead).
   SaveInPlace save_preset_in_place();
   // The current preset's name ("Init" without one) and its text.
   std::pair<std::string, std::string> current_preset_text() const;
@@ -193,6 +204,10 @@ class EditorState {
   void set_pointer(std::optional<Point> point) { pointer_ = point; }
 
  private:
+  // The current values written at a checked path of the store, made the current preset.
+  Status write_checked(const PresetPath& path);
+  void flash_saved();
+
   const Layout* layout_;
   Model model_;
   Controller controller_;

@@ -10,10 +10,11 @@
 #include "bridge/engine_link.h"
 #include "editor/dropdown_menu.h"
 #include "editor/live_telemetry.h"
-#include "editor/panels/browser_ops.h"
+#include "editor/panels/save_as_dialog.h"
 #include "editor/panels/preset_browser.h"
 #include "editor/preset_io.h"
 #include "editor/tip.h"
+#include "presets/names.h"
 
 namespace quillframe {
 namespace {
@@ -215,13 +216,8 @@ void EditorView::perform(EditorState& state, const EditorRequest& request) {
       break;
     case RequestKind::SavePreset: {
       SaveInPlace saved = state.save_preset_in_place();
-      switch (saved.kind) {
-        case SaveInPlace::Kind::Saved:
-          state.flash_preset("Saved \u201c" + state.presets().name.value_or("") + "\u201d");
-          break;
-        case SaveInPlace::Kind::Failed: state.flash_preset(std::move(saved.error)); break;
-        case SaveInPlace::Kind::NoUserPreset: open_save_as(state); break;
-      }
+      if (saved.kind == SaveInPlace::Kind::NoUserPreset) open_save_as(state);
+      if (saved.kind == SaveInPlace::Kind::Failed) state.flash_preset(std::move(saved.error));
       break;
     }
     case RequestKind::InitPreset: state.init_preset(); break;
@@ -361,7 +357,7 @@ void EditorView::read_io(EditorState& state) {
   while (std::optional<IoEvent> event = io->take_event()) {
     std::visit(Overloaded{
                    [&](IoEvent::Imported& e) { state.import_and_flash(e.text); },
-                   [&](IoEvent::Exported& e) { state.presets().flash = "Exported \u201c" + e.file_name + "\u201d"; },
+                   [&](IoEvent::Exported& e) { state.presets().flash = "Exported " + quoted_name(e.file_name); },
                    [&](IoEvent::Message& m) { state.presets().flash = std::move(m.text); },
                },
                event->kind);

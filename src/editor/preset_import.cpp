@@ -56,7 +56,7 @@ bool EditorState::import_and_flash(std::string_view text) {
     return summary.ok();
   }
   auto name = import_preset_text(text);
-  flash_preset(name ? "Imported \u201c" + *name + "\u201d" : std::string(COULD_NOT_IMPORT) + name.error());
+  flash_preset(name ? "Imported " + quoted_name(*name) : std::string(COULD_NOT_IMPORT) + name.error());
   return name.ok();
 }
 

@@ -1,5 +1,7 @@
-// The editor state's operations on the current preset: setting up the store, loading, the
-// initial preset, stepping through factory and user presets, capturing and saving.
+// The editor state's operations on the current preset: setting up the store, loading (by
+// value or by place), the initial preset, stepping through factory and user presets, capturing
+// and saving. The view, the browser and the save-as dialog all come here, so each operation's
+// checks and its "Saved “X”" flash are written once.
 
 #include <utility>
 #include <vector>
@@ -16,8 +18,6 @@ namespace {
 constexpr std::string_view INIT_NAME = "Init";
 constexpr std::string_view NO_PRESETS_YET = "No presets yet";
 
-std::string in_curly_quotes(std::string_view name) { return "\u201c" + std::string(name) + "\u201d"; }
-
 // One preset the arrows step through.
 struct Step {
   Place place;
@@ -33,17 +33,6 @@ std::vector<Step> stepping_list(const PresetSession& session) {
     for (const std::string& name : folder.presets) steps.push_back({Place::user(folder.name), name});
   }
   return steps;
-}
-
-std::optional<std::string> step_text(const PresetSession& session, const Step& step) {
-  if (const auto* factory = std::get_if<Place::Factory>(&step.place.where)) {
-    for (const FactoryPreset& preset : session.factory) {
-      if (preset.group == factory->group && preset.name == step.name) return std::string(preset.text);
-    }
-    return std::nullopt;
-  }
-  const auto& user = std::get<Place::User>(step.place.where);
-  return session.store->read(PresetPath{step.name, user.folder});
 }
 
 }  // namespace
@@ -101,15 +90,29 @@ std::optional<std::string> EditorState::step_preset(bool forward) {
   std::size_t target = forward ? 0 : n - 1;
   if (current) target = forward ? (*current + 1) % n : (*current + n - 1) % n;
   const Step& step = steps[target];
-
-  const std::optional<std::string> text = step_text(presets_, step);
-  if (!text) return in_curly_quotes(step.name) + " has gone";
-  auto preset = Preset::parse(*text);
-  if (!preset) return in_curly_quotes(step.name) + ": " + preset.error();
-  preset->name = step.name;  // the file name wins over the name inside the file
-  load_preset(*preset);
-  presets_.place = step.place;
+  if (const Status loaded = load_preset_at(step.place, step.name); !loaded) return loaded.error();
   return std::nullopt;
+}
+
+Status EditorState::load_preset_at(const Place& place, const std::string& name) {
+  std::optional<std::string> text;
+  if (const auto* factory = std::get_if<Place::Factory>(&place.where)) {
+    for (const FactoryPreset& preset : presets_.factory) {
+      if (preset.group == factory->group && preset.name == name) {
+        text = std::string(preset.text);
+        break;
+      }
+    }
+  } else if (presets_.store) {
+    text = presets_.store->read(PresetPath::make(std::get<Place::User>(place.where).folder, name));
+  }
+  if (!text) return fail(quoted_name(name) + " has gone");
+  auto preset = Preset::parse(*text);
+  if (!preset) return fail(quoted_name(name) + ": " + preset.error());
+  preset->name = name;  // the file name wins over the name inside the file
+  load_preset(*preset);
+  presets_.place = place;
+  return {};
 }
 
 Preset EditorState::capture_preset(std::string name) const {
@@ -127,11 +130,13 @@ Status EditorState::write_user_preset(std::string name, std::optional<std::strin
   // The names the store keeps, trimmed, so that stepping finds this preset again.
   auto path = valid_path(PresetPath{std::move(name), std::move(folder)});
   if (!path) return fail(path.error());
-  const std::string text = capture_preset(path->name).to_text(model_.specs());
-  if (Status written = presets_.store->write(*path, text); !written) return written;
-  presets_.name = std::move(path->name);
-  presets_.place = Place::user(std::move(path->folder));
-  presets_.modified = false;
+  return write_checked(*path);
+}
+
+Status EditorState::save_preset_as(const PresetPath& checked) {
+  if (!presets_.store) return fail("no presets");
+  if (Status written = write_checked(checked); !written) return written;
+  flash_saved();
   return {};
 }
 
@@ -140,8 +145,20 @@ SaveInPlace EditorState::save_preset_in_place() {
   if (!user || !presets_.name) return {SaveInPlace::Kind::NoUserPreset, {}};
   const Status written = write_user_preset(*presets_.name, user->folder);
   if (!written) return {SaveInPlace::Kind::Failed, written.error()};
+  flash_saved();
   return {SaveInPlace::Kind::Saved, {}};
 }
+
+Status EditorState::write_checked(const PresetPath& path) {
+  const std::string text = capture_preset(path.name).to_text(model_.specs());
+  if (Status written = presets_.store->write(path, text); !written) return written;
+  presets_.name = path.name;
+  presets_.place = Place::user(path.folder);
+  presets_.modified = false;
+  return {};
+}
+
+void EditorState::flash_saved() { flash_preset("Saved " + quoted_name(presets_.name.value_or(""))); }
 
 std::pair<std::string, std::string> EditorState::current_preset_text() const {
   std::string name = presets_.name.value_or(std::string(INIT_NAME));

@@ -51,7 +51,7 @@ Result<std::size_t> folder_index(std::vector<FolderEntry>& entries, PresetStore&
 }
 
 std::string about(std::string_view name, std::string_view why) {
-  return "\u201c" + std::string(name) + "\u201d: " + std::string(why);
+  return quoted_name(name) + ": " + std::string(why);
 }
 
 // The first check a preset of the library fails, or its checked name and folder entry.

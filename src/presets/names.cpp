@@ -66,4 +66,6 @@ void sort_names(std::vector<std::string>& names) {
   });
 }
 
+std::string quoted_name(std::string_view name) { return "\u201c" + std::string(name) + "\u201d"; }
+
 }  // namespace quillframe

@@ -26,5 +26,7 @@ Result<PresetPath> valid_path(const PresetPath& path);
 bool is_import_file(std::string_view file_name);
 // Stable: by the lower-cased text byte by byte, ties by the text itself.
 void sort_names(std::vector<std::string>& names);
+// A name in curly quotes, as messages show it: “Pad”.
+std::string quoted_name(std::string_view name);
 
 }  // namespace quillframe

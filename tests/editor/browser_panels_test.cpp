@@ -13,6 +13,7 @@
 #include "editor/fake_link.h"
 #include "editor/inert_binding.h"
 #include "editor/panels/browser_ops.h"
+#include "editor/panels/save_as_dialog.h"
 #include "editor/panels/menu_place.h"
 #include "editor/panels/preset_browser.h"
 #include "editor/preset_io.h"

@@ -1,9 +1,8 @@
 #pragma once
 // The preset browser's operations on user presets and folders: the row menus and what their
-// items open (rename fields, delete confirmations, the move menu), the export menu, and the
-// save-as dialog that the browser and the editor view both open. Each callback works on the
-// store through the browser's shared state, says the outcome in its status and marks it for a
-// rebuild; only user presets and folders are ever changed.
+// items open (rename fields, delete confirmations, the move menu) and the export menu. Each
+// callback works on the store through the browser's shared state, says the outcome in its
+// status and marks it for a rebuild; only user presets and folders are ever changed.
 
 #include <memory>
 #include <optional>
@@ -12,13 +11,9 @@
 #include "editor/panels/browser_shared.h"
 #include "editor/panels/confirm.h"
 #include "editor/panels/list.h"
-#include "editor/panels/save_as.h"
 #include "editor/panels/text_field.h"
 
 namespace quillframe {
-
-inline constexpr Size CONFIRM_SIZE{260, 74};
-inline constexpr Size SAVE_AS_SIZE{280, 130};
 
 namespace browser_ops {
 
@@ -43,9 +38,5 @@ std::unique_ptr<List> export_menu(const SharedBrowser& shared, Rect button, Size
 std::string folder_delete_question(std::string_view folder, std::size_t presets);
 
 }  // namespace browser_ops
-
-// The save-as dialog centred over `over`, for the session's preset, in its default folder (the
-// session's user place, else its folder hint, else `folder`); nothing without a store.
-std::unique_ptr<SaveAs> save_as_dialog(const EditorState& state, Rect over, std::optional<std::string> folder);
 
 }  // namespace quillframe

@@ -77,6 +77,4 @@ std::string entry_label(const Entry& entry, bool with_place) {
   return entry.name + "  \u00b7  " + (factory ? "Factory \u00b7 " : "User \u00b7 ") + place_name(entry.place);
 }
 
-std::string quoted_name(std::string_view name) { return "\u201c" + std::string(name) + "\u201d"; }
-
 }  // namespace quillframe

@@ -12,6 +12,7 @@
 #include "base/shared_cell.h"
 #include "editor/factory_preset.h"
 #include "editor/place.h"
+#include "presets/names.h"
 #include "presets/shared_store.h"
 
 namespace quillframe {
@@ -66,7 +67,5 @@ std::string place_name(const Place& place);
 std::string place_label(const PlaceRow& row);
 // The name alone, or with the place for a search: "Pad  ·  User · Drums".
 std::string entry_label(const Entry& entry, bool with_place);
-// The text in curly quotes, as messages show names.
-std::string quoted_name(std::string_view name);
 
 }  // namespace quillframe

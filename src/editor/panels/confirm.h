@@ -11,6 +11,9 @@
 
 namespace quillframe {
 
+// The size of a confirmation, centred over what it asks about.
+inline constexpr Size CONFIRM_SIZE{260, 74};
+
 // The buttons of the dialogs: a cancel and an action, on the bottom row.
 enum class DialogButton { Cancel, Action };
 

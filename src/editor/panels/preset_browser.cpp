@@ -10,6 +10,7 @@
 #include "base/utf8.h"
 #include "editor/editor_state.h"
 #include "editor/panels/browser_ops.h"
+#include "editor/panels/save_as_dialog.h"
 #include "editor/panels/confirm.h"
 #include "editor/panels/dialog_drawing.h"
 #include "editor/panels/theme.h"
@@ -244,29 +245,10 @@ void PresetBrowser::set_search(std::string_view text) {
 Reply PresetBrowser::load(std::size_t index, EditorState& state) {
   if (index >= entries_.size()) return Reply::none();
   const Entry entry = entries_[index];
-  std::optional<std::string> text;
-  {
-    const auto held = use_shared(shared_);
-    if (const auto* factory = std::get_if<Place::Factory>(&entry.place.where)) {
-      for (const FactoryPreset& preset : held->factory) {
-        if (preset.group == factory->group && preset.name == entry.name) text = std::string(preset.text);
-      }
-    } else {
-      text = held->store->read(PresetPath::make(std::get<Place::User>(entry.place.where).folder, entry.name));
-    }
-    if (!text) {
-      held->status = quoted_name(entry.name) + " has gone";
-      return Reply::redraw();
-    }
-  }
-  Result<Preset> preset = Preset::parse(*text);
-  if (!preset) {
-    use_shared(shared_)->status = quoted_name(entry.name) + ": " + preset.error();
+  if (const Status loaded = state.load_preset_at(entry.place, entry.name); !loaded) {
+    use_shared(shared_)->status = loaded.error();
     return Reply::redraw();
   }
-  preset->name = entry.name;
-  state.load_preset(*preset);
-  state.presets().place = entry.place;
   use_shared(shared_)->status.reset();
   presets_->set_active(index);
   return Reply::redraw();
@@ -465,13 +447,8 @@ Reply PresetBrowser::run(Action action, EditorState& state) {
       return Reply::redraw();
     case Action::Save: {
       SaveInPlace saved = state.save_preset_in_place();
-      switch (saved.kind) {
-        case SaveInPlace::Kind::Saved:
-          state.flash_preset("Saved " + quoted_name(state.presets().name.value_or("")));
-          return Reply::redraw();
-        case SaveInPlace::Kind::Failed: say(std::move(saved.error)); return Reply::redraw();
-        case SaveInPlace::Kind::NoUserPreset: return save_as(state);
-      }
+      if (saved.kind == SaveInPlace::Kind::NoUserPreset) return save_as(state);
+      if (saved.kind == SaveInPlace::Kind::Failed) say(std::move(saved.error));
       return Reply::redraw();
     }
     case Action::SaveAs: return save_as(state);

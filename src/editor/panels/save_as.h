@@ -25,6 +25,7 @@ class SaveAs final : public Panel {
   using OnSave = std::function<Result<Reply>(const std::string& name, const std::optional<std::string>& folder,
                                              EditorState& state)>;
 
+  static constexpr Size SIZE{280, 130};
   static constexpr std::size_t MAX_FOLDER_ROWS = 8;
 
   SaveAs(Rect rect, std::string_view name, std::vector<std::string> folders, FolderCell folder, Size bounds,

@@ -21,7 +21,7 @@
 #include "clap/adapter.h"
 #include "editor/clipboard.h"
 #include "editor/editor_state.h"
-#include "editor/panels/browser_ops.h"
+#include "editor/panels/save_as_dialog.h"
 #include "editor/panels/save_as.h"
 #include "host/x11_clipboard.h"
 #include "host/x11_connection.h"
