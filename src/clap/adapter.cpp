@@ -11,6 +11,7 @@ bool EntryCore::init(const char*) noexcept {
     std::lock_guard lock(mutex_);
     if (count_ == 0) {
       descriptor_ = std::make_unique<Descriptor>(record_());
+      if (PresetDiscovery::offered(record_())) discovery_ = std::make_unique<PresetDiscovery>(record_());
       factory_.core = this;
       factory_.table.get_plugin_count = [](const clap_plugin_factory_t* f) noexcept {
         auto* core = of(f);
@@ -37,13 +38,19 @@ bool EntryCore::init(const char*) noexcept {
 void EntryCore::deinit() noexcept {
   std::lock_guard lock(mutex_);
   if (count_ == 0) return;
-  if (--count_ == 0) descriptor_.reset();
+  if (--count_ == 0) {
+    descriptor_.reset();
+    discovery_.reset();
+  }
 }
 
 const void* EntryCore::get_factory(const char* factory_id) noexcept {
-  if (!factory_id || std::strcmp(factory_id, CLAP_PLUGIN_FACTORY_ID) != 0) return nullptr;
+  if (!factory_id) return nullptr;
   std::lock_guard lock(mutex_);
-  return count_ > 0 ? &factory_.table : nullptr;
+  if (count_ == 0) return nullptr;
+  if (std::strcmp(factory_id, CLAP_PLUGIN_FACTORY_ID) == 0) return &factory_.table;
+  if (is_preset_discovery_id(factory_id) && discovery_) return discovery_->factory();
+  return nullptr;
 }
 
 EntryCore* EntryCore::of(const clap_plugin_factory_t* factory) {

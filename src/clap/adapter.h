@@ -10,6 +10,7 @@
 #include "base/shared_cell.h"
 #include "clap/clap_api.h"
 #include "clap/descriptor.h"
+#include "clap/preset_discovery.h"
 #include "clap/product.h"
 
 namespace quillframe {
@@ -42,6 +43,7 @@ class EntryCore {
   std::uint32_t count_ = 0;
   std::unique_ptr<Descriptor> descriptor_;
   Factory factory_{};
+  std::unique_ptr<PresetDiscovery> discovery_;  // while initialised, for a product with presets
 };
 
 class EditorState;

@@ -18,5 +18,6 @@ const clap_plugin_latency_t* latency_extension();
 const clap_abi::PluginTail* tail_extension();
 const clap_abi::PluginStateContext* state_context_extension();
 const clap_abi::PluginRemoteControls* remote_controls_extension();
+const clap_abi::PluginPresetLoad* preset_load_extension();
 
 }  // namespace quillframe

@@ -20,6 +20,10 @@ HostServices HostServices::query(const clap_host_t* host) {
   services.thread_check = extension<clap_host_thread_check_t>(host, CLAP_EXT_THREAD_CHECK);
   services.posix_fd = extension<clap_abi::HostPosixFdSupport>(host, clap_abi::EXT_POSIX_FD_SUPPORT);
   services.state = extension<clap_host_state_t>(host, CLAP_EXT_STATE);
+  services.preset_load = extension<clap_abi::HostPresetLoad>(host, clap_abi::EXT_PRESET_LOAD);
+  if (!services.preset_load) {
+    services.preset_load = extension<clap_abi::HostPresetLoad>(host, clap_abi::EXT_PRESET_LOAD_COMPAT);
+  }
   return services;
 }
 
@@ -56,6 +60,17 @@ bool HostServices::watch_fd(int fd) const {
 
 void HostServices::unwatch_fd(int fd) const {
   if (posix_fd && posix_fd->unregister_fd) posix_fd->unregister_fd(host, fd);
+}
+
+void HostServices::preset_loaded(clap_abi::LocationKind kind, const char* location, const char* load_key) const {
+  if (preset_load && preset_load->loaded) preset_load->loaded(host, kind, location, load_key);
+}
+
+bool HostServices::preset_load_failed(clap_abi::LocationKind kind, const char* location, const char* load_key,
+                                      int os_error, const std::string& message) const {
+  if (!preset_load || !preset_load->on_error) return false;
+  preset_load->on_error(host, kind, location, load_key, os_error, message.c_str());
+  return true;
 }
 
 }  // namespace quillframe

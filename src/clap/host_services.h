@@ -1,7 +1,10 @@
 #pragma once
 // The host's extensions the adapter calls, looked up once at plug-in init.
 
+#include <string>
+
 #include "clap/clap_api.h"
+#include "clap/clap_api_presets.h"
 #include <clap/ext/thread-check.h>
 
 namespace quillframe {
@@ -14,6 +17,7 @@ struct HostServices {
   const clap_host_thread_check_t* thread_check = nullptr;
   const clap_abi::HostPosixFdSupport* posix_fd = nullptr;
   const clap_host_state_t* state = nullptr;
+  const clap_abi::HostPresetLoad* preset_load = nullptr;
 
   static HostServices query(const clap_host_t* host);
 
@@ -29,6 +33,10 @@ struct HostServices {
   // Asks the host to call on_fd when the descriptor is readable; false without the extension.
   bool watch_fd(int fd) const;
   void unwatch_fd(int fd) const;
+  // The host's preset browser hears of a load or of why it failed; false without the extension.
+  void preset_loaded(clap_abi::LocationKind kind, const char* location, const char* load_key) const;
+  bool preset_load_failed(clap_abi::LocationKind kind, const char* location, const char* load_key, int os_error,
+                          const std::string& message) const;
 };
 
 }  // namespace quillframe

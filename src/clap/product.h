@@ -3,6 +3,8 @@
 // the factory, the extensions, threads and states) lives in the adapter.
 
 #include <concepts>
+#include <filesystem>
+#include <optional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -33,6 +35,9 @@ struct ProductRecord {
   EditorState (*editor)(std::unique_ptr<EngineLink> link);
   // The user's preset store, opened when an instance is created; null when there is none.
   std::unique_ptr<PresetStore> (*preset_store)() = nullptr;
+  // The user's preset folder (where the store keeps its files), for a host's preset browser;
+  // nothing when it is not known.
+  std::optional<std::filesystem::path> (*preset_folder)() = nullptr;
   // Compiled-in presets, stepped before the user's own.
   std::span<const FactoryPreset> factory_presets;
   // The pages a host's controller maps its knobs to; none: the extension is not offered.

@@ -33,10 +33,16 @@ std::unique_ptr<quillframe::Engine> make_engine(float sample_rate) {
 }
 
 // The folder "Library/Audio/Presets/Ostrel Labs/Quenbury" in the user's home folder.
-std::unique_ptr<quillframe::PresetStore> preset_store() {
+std::optional<std::filesystem::path> preset_folder() {
   std::optional<quillframe::DirStore> store = quillframe::DirStore::default_for(VENDOR, NAME);
-  if (!store) return nullptr;
-  return std::make_unique<quillframe::DirStore>(std::move(*store));
+  if (!store) return std::nullopt;
+  return store->root();
+}
+
+std::unique_ptr<quillframe::PresetStore> preset_store() {
+  std::optional<std::filesystem::path> folder = preset_folder();
+  if (!folder) return nullptr;
+  return std::make_unique<quillframe::DirStore>(std::move(*folder));
 }
 
 // The factory presets are constant data: one that does not parse here is a broken build.
@@ -67,6 +73,7 @@ const quillframe::ProductRecord& QuenburyPlugin::record() {
       .make_engine = make_engine,
       .editor = state,
       .preset_store = preset_store,
+      .preset_folder = preset_folder,
       .factory_presets = checked_factory_presets(),
       .remote_pages = REMOTE_PAGES,
       .badge = badge,

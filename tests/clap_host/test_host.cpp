@@ -7,6 +7,8 @@
 
 #include <clap/ext/thread-check.h>
 
+#include "clap/clap_api_presets.h"
+
 #include "clap_host/audio_counting.h"
 
 namespace quillframe::test {
@@ -139,6 +141,18 @@ const clap_host_state_t HOST_STATE = {
     [](const clap_host_t* host) { ++host_of(host).dirty_marks; },
 };
 
+std::optional<std::string> maybe(const char* text) { return text ? std::optional<std::string>(text) : std::nullopt; }
+
+const clap_abi::HostPresetLoad HOST_PRESET_LOAD = {
+    [](const clap_host_t* host, std::uint32_t kind, const char* location, const char* key, std::int32_t os_error,
+       const char* message) {
+      host_of(host).preset_loads.push_back({kind, maybe(location), maybe(key), false, os_error, message ? message : ""});
+    },
+    [](const clap_host_t* host, std::uint32_t kind, const char* location, const char* key) {
+      host_of(host).preset_loads.push_back({kind, maybe(location), maybe(key), true});
+    },
+};
+
 const clap_host_thread_check_t HOST_THREAD_CHECK = {
     [](const clap_host_t* host) { return HostCallbacks::is_main_thread(host); },
     [](const clap_host_t* host) { return HostCallbacks::is_audio_thread(host); },
@@ -180,6 +194,7 @@ const void* CLAP_ABI TestHost::get_extension(const clap_host_t* host, const char
   if (options.thread_check && std::strcmp(id, CLAP_EXT_THREAD_CHECK) == 0) return &HOST_THREAD_CHECK;
   if (options.posix_fd && std::strcmp(id, clap_abi::EXT_POSIX_FD_SUPPORT) == 0) return &HOST_POSIX_FD;
   if (options.state && std::strcmp(id, CLAP_EXT_STATE) == 0) return &HOST_STATE;
+  if (options.preset_load && std::strcmp(id, clap_abi::EXT_PRESET_LOAD) == 0) return &HOST_PRESET_LOAD;
   return nullptr;
 }
 

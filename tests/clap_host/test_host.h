@@ -1,10 +1,11 @@
 #pragma once
 // A CLAP host for tests: it offers "clap.log", "clap.params", "clap.gui", "clap.timer-support",
-// "clap.posix-fd-support", "clap.state" and (when asked) "clap.thread-check", records every call the plug-in makes into them, and can
+// "clap.posix-fd-support", "clap.state", "clap.preset-load" and (when asked) "clap.thread-check", records every call the plug-in makes into them, and can
 // call straight back into the plug-in from inside a callback, as real hosts do.
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -29,10 +30,12 @@ struct HostOptions {
   bool accept_timer = true;
   bool flush_at_once = false;  // request_flush calls the plug-in's flush before it returns
   bool state = true;           // "clap.state", counting mark_dirty
+  bool preset_load = true;     // "clap.preset-load"
 
   static HostOptions none() {
     HostOptions options{false, false, false, false, false, false, false};
     options.state = false;
+    options.preset_load = false;
     return options;
   }
 };
@@ -46,6 +49,16 @@ struct ResizeRequest {
   std::uint32_t width;
   std::uint32_t height;
   bool accepted;
+};
+
+// What the plug-in told the host's preset browser: a preset loaded, or why it was not.
+struct PresetLoadReport {
+  std::uint32_t kind;
+  std::optional<std::string> location;
+  std::optional<std::string> load_key;
+  bool loaded;
+  std::int32_t os_error = 0;
+  std::string message;  // for a failure
 };
 
 struct TimerRegistration {
@@ -88,6 +101,7 @@ class TestHost {
   std::uint32_t process_requests = 0;
   std::uint32_t callback_requests = 0;
   std::uint32_t dirty_marks = 0;  // clap.state mark_dirty
+  std::vector<PresetLoadReport> preset_loads;
   OutputEvents flush_output;  // what the plug-in pushed in flushes made by flush_at_once
 
   // Re-entry: called after the host recorded the call, on the calling thread.

@@ -41,13 +41,14 @@ TEST(Entry, CountsInitsAndDropsTheFactoryAtTheLastDeinit) {
   entry.deinit();
 }
 
-TEST(Entry, GivesTheFactoryForItsIdOnly) {
+TEST(Entry, GivesItsFactoriesForTheirIdsOnly) {
   const clap_plugin_entry_t& entry = quenbury_entry();
   EntryScope scope(entry, quenbury_path());
   ASSERT_TRUE(scope.ok());
   EXPECT_NE(entry.get_factory("clap.plugin-factory"), nullptr);
+  EXPECT_NE(entry.get_factory("clap.preset-discovery-factory/2"), nullptr);
   for (const char* id : {"", "clap.plugin-factory.", "clap.plugin-factor", "CLAP.PLUGIN-FACTORY",
-                         "clap.preset-discovery-factory/2", "clap.plugin-invalidation-factory/1"})
+                         "clap.preset-discovery-factory/1", "clap.plugin-invalidation-factory/1"})
     EXPECT_EQ(entry.get_factory(id), nullptr) << id;
   EXPECT_EQ(entry.get_factory(nullptr), nullptr);
 }

@@ -19,7 +19,8 @@ namespace {
 constexpr const char* OFFERED[] = {"clap.gui",           "clap.state",           "clap.params",
                                    "clap.note-ports",    "clap.audio-ports",     "clap.latency",
                                    "clap.timer-support", "clap.state-context/2", "clap.tail",
-                                   "clap.remote-controls/2", "clap.remote-controls.draft/2"};
+                                   "clap.remote-controls/2", "clap.remote-controls.draft/2",
+                                   "clap.preset-load/2", "clap.preset-load.draft/2"};
 
 TEST(Instance, OffersItsExtensionsFromCreationToDestruction) {
   EntryScope scope(quenbury_entry(), quenbury_path());

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <functional>
 
+#include "clap/clap_api_presets.h"
+#include "clap/clap_api_state.h"
 #include "clap_host/audio_counting.h"
 #include "clap_host/audio_thread.h"
 #include "fixture.h"
@@ -42,6 +44,7 @@ TEST(Realtime, TheAudioCallsNeitherAllocateNorLock) {
   ASSERT_TRUE(s->activate());
   const clap_plugin_t* p = s->clap();
   const clap_plugin_params_t* params = s->params();
+  const auto* tail = s->extension<clap_abi::PluginTail>(clap_abi::EXT_TAIL);
 
   AudioBlock stereo = AudioBlock::stereo(512);
   stereo.fill_inputs([](std::uint32_t c, std::uint32_t f) { return test_signal(c, f); });
@@ -64,6 +67,7 @@ TEST(Realtime, TheAudioCallsNeitherAllocateNorLock) {
       ok = p->process(p, &second) == CLAP_PROCESS_CONTINUE_IF_NOT_QUIET && ok;
       ok = p->process(p, &third) == CLAP_PROCESS_CONTINUE_IF_NOT_QUIET && ok;
     }
+    ok = tail->get(p) == 0 && ok;
     p->stop_processing(p);
     params->flush(p, events.clap(), out.clap());
     p->reset(p);
@@ -74,6 +78,37 @@ TEST(Realtime, TheAudioCallsNeitherAllocateNorLock) {
   EXPECT_TRUE(ok) << s.host.log_text();
   EXPECT_TRUE(counts.clean()) << describe(counts);
   EXPECT_EQ(s->value(8), 0.0) << "the events did arrive";
+}
+
+TEST(Realtime, PresetsLoadedByTheHostReachTheAudioThreadWithoutAllocating) {
+  Session s(checking_threads());
+  AudioThread audio;
+  s.host.set_audio_thread(audio.id());
+  ASSERT_TRUE(s->activate());
+  const clap_plugin_t* p = s->clap();
+  const auto* load = s->extension<clap_abi::PluginPresetLoad>(clap_abi::EXT_PRESET_LOAD);
+  AudioBlock stereo = AudioBlock::stereo(256);
+  stereo.fill_inputs([](std::uint32_t c, std::uint32_t f) { return test_signal(c, f); });
+  InputEvents none;
+  OutputEvents out;
+  const clap_process_t block = stereo.process(none.clap(), out.clap());
+  audio.run([&] { p->start_processing(p); });
+
+  bool ok = true;
+  AudioCounts counts;
+  for (const char* key : {"Subtle/Warm Glue", "Subtle/Soft Grit", "Subtle/Warm Glue"}) {
+    ASSERT_TRUE(load->from_location(p, clap_abi::LOCATION_PLUGIN, nullptr, key)) << s.host.log_text();
+    const AudioCounts during = on_audio_thread(audio, [&] {
+      for (int i = 0; i < 4; ++i) ok = p->process(p, &block) == CLAP_PROCESS_CONTINUE_IF_NOT_QUIET && ok;
+    });
+    counts.allocations += during.allocations;
+    counts.frees += during.frees;
+    counts.locks += during.locks;
+  }
+  audio.run([&] { p->stop_processing(p); });
+  EXPECT_TRUE(ok);
+  EXPECT_TRUE(counts.clean()) << describe(counts);
+  EXPECT_FALSE(out.values().empty()) << "the loads reached the host as parameter events";
 }
 
 TEST(Realtime, RefusalsNeitherAllocateNorLock) {
