@@ -7,8 +7,8 @@
 #include <system_error>
 
 #include "base/utf8.h"
-#include "presets/names.h"
 #include "presets/app_version.h"
+#include "presets/names.h"
 #include "presets/outside_file.h"
 
 namespace quillframe {
