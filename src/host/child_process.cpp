@@ -65,16 +65,17 @@ bool holds_nul(const std::vector<std::string>& strings) {
                      [](const std::string& s) { return s.find('\0') != std::string::npos; });
 }
 
-// What the child starts with: stdout on the pipe (first, so that a pipe end that landed on
-// 0, 1 or 2 is in place before those are reopened), stdin and stderr on /dev/null, nothing else.
+// What the child starts with: stdout and stderr on their pipes (first, so that a pipe end that
+// landed on 0, 1 or 2 is in place before those are reopened), stdin on /dev/null, nothing else.
+// Both pipe ends are above 2: see spawn.
 class SpawnSetup {
  public:
-  explicit SpawnSetup(int output_fd) {
+  SpawnSetup(int output_fd, int error_fd) {
     ::posix_spawn_file_actions_init(&actions_);
     ::posix_spawnattr_init(&attributes_);
     ok_ = ::posix_spawn_file_actions_adddup2(&actions_, output_fd, STDOUT_FILENO) == 0 &&
+          ::posix_spawn_file_actions_adddup2(&actions_, error_fd, STDERR_FILENO) == 0 &&
           ::posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0 &&
-          ::posix_spawn_file_actions_addopen(&actions_, STDERR_FILENO, "/dev/null", O_WRONLY, 0) == 0 &&
           ::posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1) == 0;
     // Its own process group, so that ending it ends what it started; no signal blocked or
     // ignored because the host blocks or ignores it.
@@ -106,6 +107,28 @@ class SpawnSetup {
   bool ok_ = false;
 };
 
+// A pipe from the child to us: ends[0] ours, non-blocking; ends[1] the child's, an ordinary
+// blocking descriptor moved above 2, so that no dup2 of the other pipe onto stdout or stderr
+// closes it first. The error code on a failure, with nothing left open.
+int open_child_pipe(int ends[2]) {
+  if (::pipe2(ends, O_CLOEXEC) != 0) return errno;
+  int error = 0;
+  if (ends[1] <= STDERR_FILENO) {
+    const int moved = ::fcntl(ends[1], F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    if (moved < 0) error = errno;
+    ::close(ends[1]);
+    ends[1] = moved;
+  }
+  const int flags = error ? -1 : ::fcntl(ends[0], F_GETFL);
+  if (!error && (flags < 0 || ::fcntl(ends[0], F_SETFL, flags | O_NONBLOCK) != 0)) error = errno;
+  if (error) {
+    for (int i = 0; i < 2; ++i) {
+      if (ends[i] >= 0) ::close(ends[i]);
+    }
+  }
+  return error;
+}
+
 }  // namespace
 
 Result<ChildProcess> ChildProcess::spawn(const std::string& program, const std::vector<std::string>& arguments,
@@ -116,28 +139,31 @@ Result<ChildProcess> ChildProcess::spawn(const std::string& program, const std::
     return fail(std::string(HOLDS_NUL));
   }
 
-  int ends[2];
-  if (::pipe2(ends, O_CLOEXEC) != 0) return fail(system_error(errno));
-  OwnedFd read_end(ends[0]);
-  const OwnedFd write_end(ends[1]);
-  // Only our end is non-blocking: the child writes to an ordinary blocking stdout.
-  const int flags = ::fcntl(read_end.get(), F_GETFL);
-  if (flags < 0 || ::fcntl(read_end.get(), F_SETFL, flags | O_NONBLOCK) != 0) return fail(system_error(errno));
+  int output_ends[2];
+  if (const int error = open_child_pipe(output_ends)) return fail(system_error(error));
+  OwnedFd output(output_ends[0]);
+  const OwnedFd output_in_child(output_ends[1]);
+  int error_ends[2];
+  if (const int error = open_child_pipe(error_ends)) return fail(system_error(error));
+  OwnedFd errors(error_ends[0]);
+  const OwnedFd errors_in_child(error_ends[1]);
 
-  const SpawnSetup setup(write_end.get());
+  const SpawnSetup setup(output_in_child.get(), errors_in_child.get());
   if (!setup.ok()) return fail("couldn't prepare the child process");
   const std::vector<char*> argv = c_strings(arguments);
   const std::vector<char*> envp = c_strings(environment);
   pid_t pid = -1;
   const int error = ::posix_spawn(&pid, program.c_str(), setup.actions(), setup.attributes(), argv.data(), envp.data());
   if (error != 0) return fail(system_error(error));
-  return ChildProcess(pid, read_end.release());
+  return ChildProcess(pid, output.release(), errors.release());
 }
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
     : pid_(std::exchange(other.pid_, -1)),
       output_fd_(std::exchange(other.output_fd_, -1)),
+      error_fd_(std::exchange(other.error_fd_, -1)),
       output_(std::move(other.output_)),
+      errors_(std::move(other.errors_)),
       done_(std::exchange(other.done_, true)) {}
 
 ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
@@ -145,7 +171,9 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
     end();
     pid_ = std::exchange(other.pid_, -1);
     output_fd_ = std::exchange(other.output_fd_, -1);
+    error_fd_ = std::exchange(other.error_fd_, -1);
     output_ = std::move(other.output_);
+    errors_ = std::move(other.errors_);
     done_ = std::exchange(other.done_, true);
   }
   return *this;
@@ -154,8 +182,28 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
 ChildProcess::~ChildProcess() { end(); }
 
 void ChildProcess::close_output() {
-  if (output_fd_ >= 0) ::close(output_fd_);
-  output_fd_ = -1;
+  for (int* fd : {&output_fd_, &error_fd_}) {
+    if (*fd >= 0) ::close(*fd);
+    *fd = -1;
+  }
+}
+
+void ChildProcess::read_errors() {
+  if (error_fd_ < 0) return;
+  char buffer[4096];
+  while (true) {
+    const ssize_t got = ::read(error_fd_, buffer, sizeof buffer);
+    if (got > 0) {
+      const std::size_t room = CHILD_ERRORS_KEPT - std::min(CHILD_ERRORS_KEPT, errors_.size());
+      errors_.append(buffer, std::min(room, static_cast<std::size_t>(got)));
+      continue;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    ::close(error_fd_);  // its end, or a read error that ends it the same way
+    error_fd_ = -1;
+    return;
+  }
 }
 
 ChildProcess::Reading ChildProcess::read_output(std::size_t cap) {
@@ -185,6 +233,7 @@ std::optional<ChildEnd> ChildProcess::poll(std::size_t cap) {
   if (done_) return std::nullopt;
   ended_children().reap();
   ChildEnd result;
+  read_errors();
   Reading reading = read_output(cap);
   if (reading != Reading::Overflow && pid_ > 0) {
     int status = 0;
@@ -193,6 +242,7 @@ std::optional<ChildEnd> ChildProcess::poll(std::size_t cap) {
     if (got == pid_) {
       if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
       reading = read_output(cap);  // what it wrote before it went
+      read_errors();
     } else {
       result.status_lost = true;
     }
@@ -203,6 +253,7 @@ std::optional<ChildEnd> ChildProcess::poll(std::size_t cap) {
   if (reading == Reading::Open && result.status_lost) return std::nullopt;  // done once stdout closes
   result.overflowed = reading == Reading::Overflow;
   result.output = std::move(output_);
+  result.errors = std::move(errors_);
   end();
   return result;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // ChildProcess: a desktop program the editor started and watches from its ticks. Started with
 // posix_spawn from an argument vector (never a shell), in a process group of its own, with no
-// descriptor of ours but its stdout pipe; read without blocking, reaped by its own pid, ended
-// without waiting.
+// descriptor of ours but its stdout and stderr pipes; read without blocking, reaped by its own
+// pid, ended without waiting.
 
 #include <sys/types.h>
 
@@ -24,12 +24,18 @@ struct ChildEnd {
   // More than the cap came on stdout: the child was ended there and `output` is incomplete.
   bool overflowed = false;
   std::string output;
+  // The start of what it wrote on stderr (the rest is read and dropped): where a program that
+  // exits with the same code for a cancel and a usage error says which it was.
+  std::string errors;
 };
+
+// How much of a child's stderr is kept.
+inline constexpr std::size_t CHILD_ERRORS_KEPT = 2048;
 
 class ChildProcess {
  public:
   // Starts `program` (an absolute path) with `arguments` (argv[0] first) and `environment`
-  // ("NAME=value" each). Its stdin and stderr are /dev/null, its stdout a pipe that only we
+  // ("NAME=value" each). Its stdin is /dev/null, its stdout and stderr pipes that only we
   // read; every other descriptor is closed in it and its signals start at their defaults.
   // An argument or variable holding a NUL byte is refused.
   static Result<ChildProcess> spawn(const std::string& program, const std::vector<std::string>& arguments,
@@ -54,15 +60,18 @@ class ChildProcess {
   pid_t pid() const { return pid_; }
 
  private:
-  ChildProcess(pid_t pid, int output_fd) : pid_(pid), output_fd_(output_fd) {}
+  ChildProcess(pid_t pid, int output_fd, int error_fd) : pid_(pid), output_fd_(output_fd), error_fd_(error_fd) {}
 
   enum class Reading { Open, Closed, Overflow };
   Reading read_output(std::size_t cap);
+  void read_errors();
   void close_output();
 
   pid_t pid_ = -1;  // -1 once reaped, lost or ended
   int output_fd_ = -1;
+  int error_fd_ = -1;
   std::string output_;
+  std::string errors_;
   bool done_ = false;
 };
 

@@ -82,11 +82,13 @@ std::vector<std::string> file_dialog_arguments(DialogKind kind, const FileDialog
     if (parent_window != 0) arguments.push_back(attach);
     return arguments;
   }
-  // kdialog's save dialog asks before replacing a file by itself; its start is always absolute.
+  // kdialog's save dialog asks before replacing a file by itself. Its dialog option takes the
+  // start and the filter as the two arguments after it (an "=" value is a usage error); the
+  // start is always absolute and the filter begins with its name, so neither reads as an option.
   arguments = {"kdialog", option("title", dialog.title)};
   if (parent_window != 0) arguments.push_back(attach);
-  arguments.push_back(option(dialog.save ? "getsavefilename" : "getopenfilename",
-                             dialog.start.starts_with('/') ? dialog.start : std::string("/")));
+  arguments.emplace_back(dialog.save ? "--getsavefilename" : "--getopenfilename");
+  arguments.push_back(dialog.start.starts_with('/') ? dialog.start : std::string("/"));
   arguments.push_back(std::string(dialog.filter_name) + " (" + patterns(dialog.extensions) + ")");
   return arguments;
 }

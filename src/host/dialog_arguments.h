@@ -1,7 +1,8 @@
 #pragma once
 // The argument vectors of the desktop's dialog programs: zenity's or kdialog's file dialogs and
 // zenity's text entry. Each option and its value are one element ("--title=…"), so no text
-// of ours is ever read as an option of its own.
+// of ours is ever read as an option of its own; kdialog's dialog option alone takes its start
+// (an absolute path) and its filter as the arguments after it.
 
 #include <cstdint>
 #include <optional>

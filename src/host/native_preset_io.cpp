@@ -3,6 +3,8 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <utility>
 
@@ -20,15 +22,32 @@ constexpr std::string_view NO_DIALOG_PROGRAM = "no zenity or kdialog found";
 constexpr std::string_view NOT_A_PATH = "the file dialog's answer isn't a file path";
 constexpr std::string_view NOT_A_FILE_NAME = "the chosen path names no file";
 constexpr std::string_view DIALOG_FAILED = "the file dialog failed";
+constexpr std::string_view ALREADY_THERE = " is already there (choose it by that name to replace it)";
 
-// Both programs print the chosen path and a line feed, and exit with 1 for a cancel.
+// Both programs print the chosen path and a line feed, and exit with 1 for a cancel. kdialog
+// exits with 1 for a usage error too, and a toolkit that cannot reach the display does the
+// same: what they print on stderr tells those from a cancel.
 constexpr int CANCELLED_EXIT = 1;
+constexpr std::array<std::string_view, 5> NOT_A_CANCEL = {
+    "Unknown option", "Unexpected value after", "Missing value after",  // kdialog's usage errors
+    "cannot open display", "could not connect to display",            // GTK's and Qt's
+};
+
+bool is_cancel(const ChildEnd& end) {
+  if (end.status_lost) return true;
+  if (end.exit_code != CANCELLED_EXIT) return false;
+  return std::none_of(NOT_A_CANCEL.begin(), NOT_A_CANCEL.end(),
+                      [&](std::string_view text) { return end.errors.find(text) != std::string::npos; });
+}
 constexpr std::size_t PATH_OUTPUT_LIMIT = PATH_MAX + 1;
 
+constexpr std::string_view PRESET_EXTENSION = ".preset";
 constexpr std::string_view LIBRARY_EXTENSION = ".presetbank";
 
+bool is_library(std::string_view file_name) { return ascii_lower(file_name).ends_with(LIBRARY_EXTENSION); }
+
 FileDialog export_dialog(std::string_view file_name, const std::string& home) {
-  const bool library = ascii_lower(file_name).ends_with(LIBRARY_EXTENSION);
+  const bool library = is_library(file_name);
   return FileDialog{library ? "Export User Presets" : "Export Preset", library ? "Preset library" : "Preset",
                     {library ? "presetbank" : "preset"}, /*save=*/true, suggested_path(home, file_name)};
 }
@@ -43,8 +62,8 @@ Result<std::optional<std::string>> chosen_path(const ChildEnd& end) {
   if (end.overflowed) return fail(std::string(NOT_A_PATH));
   const bool answered = end.exit_code == 0 || (end.status_lost && end.output.ends_with('\n'));
   if (!answered) {
-    if (end.exit_code == CANCELLED_EXIT || end.status_lost) return std::optional<std::string>();
-    if (!end.exit_code) return fail(std::string(DIALOG_FAILED));
+    if (is_cancel(end)) return std::optional<std::string>();
+    if (!end.exit_code || end.exit_code == CANCELLED_EXIT) return fail(std::string(DIALOG_FAILED));
     return fail(std::string(DIALOG_FAILED) + " (exit status " + std::to_string(*end.exit_code) + ")");
   }
   std::string_view path = end.output;
@@ -71,6 +90,7 @@ NativePresetIo::NativePresetIo(DesktopSetup setup)
 
 void NativePresetIo::export_file(std::string_view file_name, std::string_view bytes) {
   open(/*is_export=*/true, export_dialog(file_name, setup_.home), std::string(bytes));
+  if (pending_ && pending_->is_export) pending_->extension = is_library(file_name) ? LIBRARY_EXTENSION : PRESET_EXTENSION;
 }
 
 void NativePresetIo::import_file(EditorState&) { open(/*is_export=*/false, import_dialog(setup_.home), {}); }
@@ -128,10 +148,27 @@ void NativePresetIo::finish(const Pending& pending, const ChildEnd& end) {
     queue_message(true, NOT_A_FILE_NAME);
     return;
   }
+  // A name typed without the extension gets it, so the file can be imported again. The dialog
+  // asked before replacing the name as typed, not this one: a file there is left alone.
+  std::filesystem::path written = target;
+  if (!ascii_lower(file_name).ends_with(pending.extension)) {
+    written += std::string(pending.extension);
+    std::error_code error;
+    const std::filesystem::file_type there = std::filesystem::symlink_status(written, error).type();
+    if (there != std::filesystem::file_type::not_found && there != std::filesystem::file_type::none) {
+      queue_message(true, utf8_lenient(written.filename().string()) + std::string(ALREADY_THERE));
+      return;
+    }
+  }
+  export_to(written, pending.bytes);
+}
+
+void NativePresetIo::export_to(const std::filesystem::path& target, const std::string& bytes) {
+  const std::string file_name = target.filename().string();
   // Hidden beside the target and named for this process, so a failed write leaves the old file.
   const std::filesystem::path temporary =
       target.parent_path() / ("." + file_name + "." + std::to_string(::getpid()) + ".tmp");
-  if (const Status written = replace_file(temporary, target, pending.bytes); !written) {
+  if (const Status written = replace_file(temporary, target, bytes); !written) {
     queue_message(true, without_path(written.error(), temporary, target));
     return;
   }

@@ -4,6 +4,7 @@
 // ticks. At most one dialog is open; dropping the service ends it.
 
 #include <deque>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -21,7 +22,8 @@ class NativePresetIo final : public PresetIo {
   NativePresetIo& operator=(const NativePresetIo&) = delete;
 
   // Asks where to save (before replacing a file), suggesting the name in the home folder; the
-  // bytes go to the chosen file through a temporary file and a rename.
+  // bytes go to the chosen file through a temporary file and a rename. The file always ends in
+  // the suggested name's extension (.preset or .presetbank), added to a name typed without it.
   void export_file(std::string_view file_name, std::string_view bytes) override;
   // Asks for a preset or library; the chosen file's text comes back as an Imported event.
   void import_file(EditorState& state) override;
@@ -33,10 +35,12 @@ class NativePresetIo final : public PresetIo {
     ChildProcess dialog;
     bool is_export;
     std::string bytes;  // what an export writes
+    std::string_view extension = {};  // the one an exported file always ends in
   };
 
   void open(bool is_export, const FileDialog& dialog, std::string bytes);
   void finish(const Pending& pending, const ChildEnd& end);
+  void export_to(const std::filesystem::path& target, const std::string& bytes);
   void queue_message(bool is_export, std::string_view detail);
 
   DesktopSetup setup_;

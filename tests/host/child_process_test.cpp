@@ -65,7 +65,7 @@ TEST(ChildProcess, TheChildGetsNoDescriptorOfOurs) {
   ASSERT_EQ(fds.size(), 4u) << ::testing::PrintToString(fds);
   EXPECT_EQ(fds[0], "0 -> /dev/null");
   EXPECT_EQ(fds[1], "1 -> " + (stand_in.folder() / "fds").string());  // the listing's own redirection
-  EXPECT_EQ(fds[2], "2 -> /dev/null");
+  EXPECT_TRUE(fds[2].starts_with("2 -> pipe:")) << fds[2];  // stderr is our other pipe
   EXPECT_TRUE(fds[3].starts_with("3 -> /proc/") && fds[3].ends_with("/fd")) << fds[3];  // the listing itself
 }
 
@@ -80,6 +80,18 @@ TEST(ChildProcess, ExitCodesAndSignals) {
   EXPECT_FALSE(end.exit_code.has_value());
   EXPECT_FALSE(end.status_lost);
   EXPECT_FALSE(child.poll(4096).has_value());  // the end is given once
+}
+
+// What a program says on stderr is kept up to a cap; the rest is read and dropped, so a
+// chatty child never blocks on a full pipe.
+TEST(ChildProcess, StderrIsKeptUpToItsCapWithoutBlockingTheChild) {
+  StandIn chatty("zenity", "echo 'zenity: Unknown option' >&2; head -c 200000 /dev/zero | tr '\\0' x >&2; echo done");
+  ChildProcess child = start(chatty);
+  const ChildEnd end = wait_for_end(child);
+  EXPECT_EQ(end.exit_code, 0);
+  EXPECT_EQ(end.output, "done\n");
+  EXPECT_EQ(end.errors.size(), CHILD_ERRORS_KEPT);
+  EXPECT_TRUE(end.errors.starts_with("zenity: Unknown option\nxxx")) << end.errors.substr(0, 40);
 }
 
 TEST(ChildProcess, OutputPastTheCapEndsTheChild) {

@@ -98,6 +98,11 @@ TEST(NativePresetIo, WhatAnImportDialogsAnswerBecomes) {
       {answer(files.path() / "Warm.preset"), IoEvent{IoEvent::Imported{"name = Warm\n"}}},
       {answer(files.path() / "my presets" / "it's a \"bank\".presetbank"), IoEvent{IoEvent::Imported{"# library\n"}}},
       {"exit 1", std::nullopt},
+      {"echo 'Gtk-WARNING: something minor' >&2; exit 1", std::nullopt},
+      {"echo \"kdialog: Unexpected value after '--getopenfilename'.\" >&2; exit 1",
+       message("Couldn't import: the file dialog failed")},
+      {"echo \"kdialog: Unknown option 'x'.\" >&2; exit 1", message("Couldn't import: the file dialog failed")},
+      {"echo 'Gtk-WARNING **: cannot open display: :9' >&2; exit 1", message("Couldn't import: the file dialog failed")},
       {"exit 0", std::nullopt},
       {"exit 3", message("Couldn't import: the file dialog failed (exit status 3)")},
       {"kill -9 $$", message("Couldn't import: the file dialog failed")},
@@ -137,6 +142,40 @@ TEST(NativePresetIo, AnExportWritesTheChosenFileAndNamesIt) {
   EXPECT_EQ(outcome(fifo_io, onto_fifo, [&] { fifo_io.export_file("pipe.preset", "name = Pipe\n"); }),
             IoEvent{IoEvent::Exported{"pipe.preset"}});
   EXPECT_EQ(file_text(onto_fifo.folder() / "pipe.preset"), "name = Pipe\n");
+}
+
+// An exported file always ends in its extension, so it can come back: added to a name typed
+// without it, never replacing a file the dialog did not ask about.
+TEST(NativePresetIo, AnExportedFileAlwaysEndsInItsExtension) {
+  struct Case {
+    std::string_view suggested;
+    std::string_view typed;
+    std::optional<std::string> written;  // none: refused, the old file kept
+  };
+  const Case cases[] = {
+      {"Mine.preset", "Mine", "Mine.preset"},
+      {"Mine.preset", "Mine.PRESET", "Mine.PRESET"},
+      {"Mine.preset", "Mine.txt", "Mine.txt.preset"},
+      {"All.presetbank", "bank", "bank.presetbank"},
+      {"Mine.preset", "Old", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed));
+    const StandIn stand_in("zenity", "printf '%s\\n' \"$here/" + std::string(c.typed) + "\"");
+    put_file(stand_in.folder() / "Old.preset", "old\n");
+    NativePresetIo io(stand_in.setup());
+    const std::optional<IoEvent> event = outcome(io, stand_in, [&] { io.export_file(c.suggested, "new\n"); });
+    if (c.written) {
+      EXPECT_EQ(event, IoEvent{IoEvent::Exported{*c.written}});
+      EXPECT_EQ(file_text(stand_in.folder() / *c.written), "new\n");
+      if (*c.written != c.typed) {
+        EXPECT_FALSE(fs::exists(stand_in.folder() / c.typed)) << "nothing under the name as typed";
+      }
+    } else {
+      EXPECT_EQ(event, message("Couldn't export: Old.preset is already there (choose it by that name to replace it)"));
+    }
+    EXPECT_EQ(file_text(stand_in.folder() / "Old.preset"), "old\n");
+  }
 }
 
 TEST(NativePresetIo, AFailedExportLeavesTheOldFileAsItWas) {
@@ -204,9 +243,9 @@ TEST(NativePresetIo, TheDialogsArgumentVectors) {
        {"--file-selection", "--title=Import Presets", "--filename={home}/",
         "--file-filter=Preset or library | *.preset *.presetbank", "--attach=4194305"}},
       {"kdialog", true, "-x.preset",
-       {"--title=Export Preset", "--attach=4194305", "--getsavefilename={home}/-x.preset", "Preset (*.preset)"}},
+       {"--title=Export Preset", "--attach=4194305", "--getsavefilename", "{home}/-x.preset", "Preset (*.preset)"}},
       {"kdialog", false, "",
-       {"--title=Import Presets", "--attach=4194305", "--getopenfilename={home}/",
+       {"--title=Import Presets", "--attach=4194305", "--getopenfilename", "{home}/",
         "Preset or library (*.preset *.presetbank)"}},
   };
   for (const Case& c : cases) {
