@@ -19,10 +19,6 @@
 namespace quillframe {
 namespace {
 
-constexpr double DOUBLE_CLICK_MS = 400;
-constexpr double DWELL_MS = 500;
-constexpr float DRAG_THRESHOLD = 3;
-
 // Differs from run to run, so that sessions opened at the same moment of their monotonic clock
 // still draw different random presets.
 std::uint64_t wall_clock_ns() {
@@ -77,7 +73,6 @@ EditorView::EditorView(EditorState& state, std::unique_ptr<RasterSource> facepla
 
 EditorView::EditorView(EditorState& state, std::unique_ptr<RasterSource> faceplate, ViewWidgets widgets)
     : layout_(&state.layout()),
-      gestures_(DOUBLE_CLICK_MS, DWELL_MS, DRAG_THRESHOLD),
       editor_widgets_(std::move(widgets.editor_widgets)),
       compositor_(Compositor::with_widgets(state.layout(), std::move(widgets.widgets))),
       control_states_(state.layout().controls.size()),

@@ -11,11 +11,6 @@ namespace {
 bool is_finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 bool is_finite(Offset d) { return std::isfinite(d.dx) && std::isfinite(d.dy); }
 
-// Computed in double so that far-apart finite points cannot overflow.
-double distance(Point a, Point b) {
-  return std::hypot(double{b.x} - double{a.x}, double{b.y} - double{a.y});
-}
-
 }  // namespace
 
 GestureRecognizer::GestureRecognizer(double double_click_interval, double dwell_delay,
@@ -134,7 +129,7 @@ void GestureRecognizer::move(const Layout& layout, const RawMove& e, double now,
       dwell_since_ = now;
     }
   } else if (const auto* pressed = std::get_if<Pressed>(&capture_)) {
-    if (distance(pressed->position, p) > drag_threshold_) {
+    if (beyond(pressed->position, p, drag_threshold_)) {
       const Pressed was = *pressed;
       out.push_back({was.control, DragStartEvent{e.modifiers, was.position}});
       out.push_back({was.control, DragEvent{e.modifiers, p - was.position, p}});

@@ -16,6 +16,7 @@
 #include "ui/geom.h"
 #include "ui/input.h"
 #include "ui/layout.h"
+#include "ui/pointer.h"
 
 namespace quillframe {
 
@@ -48,7 +49,6 @@ class GestureRecognizer {
 
   static constexpr double DOUBLE_CLICK_INTERVAL_MS = 400.0;
   static constexpr double DWELL_DELAY_MS = 500.0;
-  static constexpr float DRAG_THRESHOLD = 3.0f;
 
   GestureRecognizer() = default;
   // double_click_interval: longest gap from a release to the next press that continues a

@@ -19,20 +19,15 @@ constexpr float MESSAGE_H = 18;
 Rect cancel_button(const Rect& d) { return {d.x + d.width - 160, d.y + d.height - 32, BUTTON_W, BUTTON_H}; }
 Rect action_button(const Rect& d) { return {d.x + d.width - 82, d.y + d.height - 32, BUTTON_W, BUTTON_H}; }
 
+std::array<Rect, 2> dialog_buttons(const Rect& dialog) { return {cancel_button(dialog), action_button(dialog)}; }
+
 std::optional<DialogButton> button_at(const Rect& dialog, Point p) {
   if (cancel_button(dialog).contains(p)) return DialogButton::Cancel;
   if (action_button(dialog).contains(p)) return DialogButton::Action;
   return std::nullopt;
 }
 
-Reply hot_change(const Rect& dialog, std::optional<DialogButton> was, std::optional<DialogButton> is) {
-  if (was == is) return Reply::none();
-  std::vector<Rect> rects;
-  for (const std::optional<DialogButton> b : {was, is}) {
-    if (b) rects.push_back(*b == DialogButton::Cancel ? cancel_button(dialog) : action_button(dialog));
-  }
-  return Reply::damage(std::move(rects));
-}
+bool is_hot(const HotItem& hot, DialogButton button) { return hot.is_hot(static_cast<std::size_t>(button)); }
 
 Confirm::Confirm(Rect rect, std::string message, std::string caption, OnConfirm on_confirm)
     : rect_(rect),
@@ -46,8 +41,8 @@ void Confirm::draw(Pixmap& target, const Transform& transform) {
   dialog::outline_in(target, rect_, theme::colour(Theme::OUTLINE), transform, one_pixel(transform));
   const Rect message{rect_.x + MARGIN, rect_.y + MARGIN, rect_.width - 2 * MARGIN, MESSAGE_H};
   dialog::label(*lettering_, target, message_, message, message.x, theme::colour(Theme::TEXT), transform);
-  dialog::button(*lettering_, target, "Cancel", cancel_button(rect_), hot_ == DialogButton::Cancel, false, transform);
-  dialog::button(*lettering_, target, caption_, action_button(rect_), hot_ == DialogButton::Action, true, transform);
+  dialog::button(*lettering_, target, "Cancel", cancel_button(rect_), is_hot(hot_, DialogButton::Cancel), false, transform);
+  dialog::button(*lettering_, target, caption_, action_button(rect_), is_hot(hot_, DialogButton::Action), true, transform);
 }
 
 CursorShape Confirm::cursor(Point point) const {
@@ -68,8 +63,7 @@ Reply Confirm::input(const RawInput& input, EditorState& state) {
     return Reply::none();
   }
   if (const auto* e = std::get_if<RawMove>(&input.kind)) {
-    const std::optional<DialogButton> is = button_at(rect_, e->position);
-    return hot_change(rect_, std::exchange(hot_, is), is);
+    return Reply::damage_if_any(hot_.track(dialog_buttons(rect_), e->position));
   }
   return Reply::none();
 }

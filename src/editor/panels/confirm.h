@@ -2,12 +2,15 @@
 // Confirm: a small dialog asking a yes-or-no question ("Delete “Pad”?") with "Cancel" and an
 // action button; the action's callback gives the reply.
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "editor/panels/panel.h"
 #include "ui/lettering.h"
+#include "ui/pointer.h"
 
 namespace quillframe {
 
@@ -15,15 +18,15 @@ namespace quillframe {
 inline constexpr Size CONFIRM_SIZE{260, 74};
 
 // The buttons of the dialogs: a cancel and an action, on the bottom row.
-enum class DialogButton { Cancel, Action };
+enum class DialogButton : std::uint8_t { Cancel, Action };
 
-// Where the two buttons of a dialog lie in its rect.
+// Where the two buttons of a dialog lie in its rect, in the order of DialogButton.
+std::array<Rect, 2> dialog_buttons(const Rect& dialog);
 Rect cancel_button(const Rect& dialog);
 Rect action_button(const Rect& dialog);
 // The button under a point.
 std::optional<DialogButton> button_at(const Rect& dialog, Point p);
-// The damage for a change of the hot button: the buttons whose state changed.
-Reply hot_change(const Rect& dialog, std::optional<DialogButton> was, std::optional<DialogButton> is);
+bool is_hot(const HotItem& hot, DialogButton button);
 
 class Confirm final : public Panel {
  public:
@@ -46,7 +49,7 @@ class Confirm final : public Panel {
   std::string caption_;
   OnConfirm on_confirm_;
   const Lettering* lettering_;
-  std::optional<DialogButton> hot_;
+  HotItem hot_;
 };
 
 

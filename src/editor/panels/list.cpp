@@ -78,7 +78,7 @@ void List::draw_row(Pixmap& target, const Transform& transform, const ListGeomet
   const Rect box = g.row_rect(row);
   if (active_ == row) {
     fill(target, box, theme::colour(Theme::ACCENT), transform);
-  } else if (hovered_ == row) {
+  } else if (hover_.is_hot(row)) {
     fill(target, box, theme::colour(Theme::HOVER), transform);
   }
   const std::uint8_t m = mark(row);
@@ -148,13 +148,7 @@ Reply List::move(Point p) {
     if (std::isfinite(target)) scroll_ = g.clamp_scroll(target);
     return Reply::redraw();
   }
-  const std::optional<std::size_t> row = g.row_at(p);
-  if (row == hovered_) return Reply::none();
-  std::vector<Rect> damage;
-  if (hovered_) damage.push_back(g.row_rect(*hovered_));
-  if (row) damage.push_back(g.row_rect(*row));
-  hovered_ = row;
-  return Reply::damage(std::move(damage));
+  return Reply::damage_if_any(hover_.set(g.row_at(p), [&](std::size_t row) { return g.row_rect(row); }));
 }
 
 Reply List::wheel(float lines) {

@@ -16,6 +16,7 @@
 #include "editor/panels/panel.h"
 #include "ui/colour.h"
 #include "ui/lettering.h"
+#include "ui/pointer.h"
 
 namespace quillframe {
 
@@ -39,7 +40,7 @@ class List final : public Panel {
   void set_icon(Icon icon);
 
   std::optional<std::size_t> active() const { return active_; }
-  std::optional<std::size_t> hovered() const { return hovered_; }
+  std::optional<std::size_t> hovered() const { return hover_.hot(); }
   std::optional<std::size_t> pressed() const { return pressed_; }
   float scroll() const { return scroll_; }
   std::span<const std::string> items() const { return items_; }
@@ -77,7 +78,7 @@ class List final : public Panel {
   Choose choose_;
   const Lettering* lettering_;
   std::optional<std::size_t> active_;
-  std::optional<std::size_t> hovered_;
+  HotItem hover_;
   std::optional<std::size_t> pressed_;
   std::vector<std::uint8_t> marks_;
   Icon icon_;

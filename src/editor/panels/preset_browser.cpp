@@ -7,9 +7,9 @@
 
 #include "base/numeric.h"
 #include "base/overloaded.h"
-#include "base/utf8.h"
 #include "editor/editor_state.h"
 #include "editor/panels/browser_ops.h"
+#include "editor/panels/browser_search.h"
 #include "editor/panels/save_as_dialog.h"
 #include "editor/panels/confirm.h"
 #include "editor/panels/dialog_drawing.h"
@@ -21,45 +21,7 @@
 namespace quillframe {
 namespace {
 
-constexpr Size MOST{520, 320};
-constexpr float MARGIN = 16;
-constexpr float EDGE = 5;
-constexpr float LIST_TOP = 27;  // the lists' boxes; their rows start 3 lower
-constexpr float BUTTON_H = 20;
-constexpr float BUTTON_PAD = 16;
-constexpr float BUTTON_GAP = 4;
-constexpr float DOTS_W = 22;
-constexpr float DOTS_END = 8;
-constexpr float GHOST_H = 18;
-constexpr float GHOST_PAD = 12;
 constexpr Colour DROP_MARK = Colour::from_bytes(226, 38, 46, 255);
-
-constexpr std::string_view label_of(PresetBrowser::Action action) {
-  switch (action) {
-    case PresetBrowser::Action::Export: return "Export";
-    case PresetBrowser::Action::Import: return "Import";
-    case PresetBrowser::Action::Share: return "Share";
-    case PresetBrowser::Action::Random: return "Random";
-    case PresetBrowser::Action::Init: return "Init";
-    case PresetBrowser::Action::Save: return "Save";
-    case PresetBrowser::Action::SaveAs: return "Save As\u2026";
-  }
-  return "";
-}
-
-float places_width(float w) { return nan_clamp(0.36f * w, 100.0f, 170.0f); }
-
-std::string lower_case(std::string_view text) {
-  // Lower case for the letters of ASCII and of Latin-1, which covers the names typed here.
-  std::u32string chars;
-  for_each_char(text, [&](char32_t c) {
-    if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) c += 32;
-    chars += c;
-  });
-  std::string out;
-  for (const char32_t c : chars) append_utf8(out, c);
-  return out;
-}
 
 std::optional<Point> position_of(const RawInput& input) {
   return std::visit(Overloaded{
@@ -80,14 +42,7 @@ float centred_scroll(const List& list, std::size_t row) {
 
 }  // namespace
 
-Rect browser_rect(Size faceplate) {
-  Size size = MOST;
-  if (!std::isnan(faceplate.width) && !std::isnan(faceplate.height)) {
-    size = {nan_min(MOST.width, faceplate.width - MARGIN), nan_min(MOST.height, faceplate.height - MARGIN)};
-  }
-  return {round_half_away((faceplate.width - size.width) / 2), round_half_away((faceplate.height - size.height) / 2),
-          size.width, size.height};
-}
+Rect browser_rect(Size faceplate) { return BrowserGeometry::centred_on(faceplate).rect; }
 
 std::unique_ptr<PresetBrowser> browser_for(const EditorState& state) {
   const auto setup = state.preset_setup();
@@ -97,12 +52,13 @@ std::unique_ptr<PresetBrowser> browser_for(const EditorState& state) {
 
 PresetBrowser::PresetBrowser(Rect rect, std::shared_ptr<SharedStore> store, std::span<const FactoryPreset> factory,
                              const EditorState& state)
-    : rect_(rect),
+    : geometry_{rect},
       bounds_(state.base_size()),
       shared_(SharedBrowser::make()),
       io_(state.presets().io),
       lettering_(&lettering()),
-      search_(search_rect(), "", nullptr) {
+      search_(geometry_.search(), "", nullptr),
+      footer_(geometry_, io_.get(), *lettering_) {
   {
     const auto held = use_shared(shared_);
     held->store = std::move(store);
@@ -122,12 +78,6 @@ PresetBrowser::PresetBrowser(Rect rect, std::shared_ptr<SharedStore> store, std:
     }
   }
   seen_ = seen_in(state);
-  if (io_) {
-    actions_ = {Action::Export, Action::Import};
-    if (io_->can_share()) actions_.push_back(Action::Share);
-  }
-  actions_.insert(actions_.end(), {Action::Random, Action::Init, Action::Save, Action::SaveAs});
-  layout_footer();
   rebuild_places();
   rebuild_presets(state);
 }
@@ -137,47 +87,7 @@ PresetBrowser::Seen PresetBrowser::seen_in(const EditorState& state) {
   return {s.name, s.place, s.flash};
 }
 
-// ---- geometry ---------------------------------------------------------------------------
-
-Rect PresetBrowser::search_rect() const { return {rect_.x + EDGE, rect_.y + EDGE, rect_.width - 36, 18}; }
-Rect PresetBrowser::close_rect() const { return {rect_.x + rect_.width - 27, rect_.y + 1, 26, 26}; }
-
-Rect PresetBrowser::places_rect() const {
-  return {rect_.x + EDGE - 1, rect_.y + LIST_TOP, places_width(rect_.width), rect_.height - 2 - HEADER - FOOTER};
-}
-
-Rect PresetBrowser::presets_rect() const {
-  const float left = rect_.x + places_width(rect_.width) + 7;
-  return {left, rect_.y + LIST_TOP, rect_.x + rect_.width - 3 - left, rect_.height - 2 - HEADER - FOOTER};
-}
-
-Rect PresetBrowser::dots_rect(const Rect& row) {
-  return {row.x + row.width - DOTS_END - DOTS_W, row.y, DOTS_W, row.height};
-}
-
-Rect PresetBrowser::footer_button(std::size_t index) const {
-  return index < footer_.size() ? footer_[index] : Rect{};
-}
-
-void PresetBrowser::layout_footer() {
-  std::vector<float> widths;
-  float total = 0;
-  for (const Action action : actions_) {
-    const float w = lettering_->text()->width(lettering_->face(), label_of(action), dialog::LABEL_SIZE, 1) + BUTTON_PAD;
-    widths.push_back(w);
-    total += w + BUTTON_GAP;
-  }
-  const float room = rect_.width - 6;
-  const float k = total > room ? room / total : 1;
-  float x = rect_.x + rect_.width - 1 - total * k;
-  footer_.clear();
-  for (const float w : widths) {
-    footer_.push_back({round_half_away(x), rect_.y + rect_.height - 25, std::trunc(w * k), BUTTON_H});
-    x += (w + BUTTON_GAP) * k;
-  }
-}
-
-std::optional<Rect> PresetBrowser::opaque() const { return dialog::inside_corners(rect_); }
+std::optional<Rect> PresetBrowser::opaque() const { return dialog::inside_corners(geometry_.rect); }
 
 std::optional<std::string> PresetBrowser::status() const { return use_shared(shared_)->status; }
 
@@ -194,7 +104,7 @@ void PresetBrowser::rebuild_places() {
     if (rows_[i].kind == PlaceRow::Kind::Place && rows_[i].place == place_) selected = i;
   }
   Choice chosen = chosen_place_;
-  places_ = std::make_unique<List>(places_rect(), std::move(labels), [chosen](std::size_t row, EditorState&) {
+  places_ = std::make_unique<List>(geometry_.places(), std::move(labels), [chosen](std::size_t row, EditorState&) {
     *chosen = row;
     return Reply::redraw();
   });
@@ -207,18 +117,18 @@ void PresetBrowser::rebuild_places() {
 
 void PresetBrowser::rebuild_presets(const EditorState& state) {
   const std::vector<Entry> all = use_shared(shared_)->all();
-  const std::string query = lower_case(trim_unicode_space(search_.text()));
+  const std::string query = search_key(search_.text());
   applied_search_ = search_.text();
   entries_.clear();
   std::vector<std::string> labels;
   for (const Entry& entry : all) {
-    if (query.empty() ? entry.place == place_ : lower_case(entry.name).find(query) != std::string::npos) {
+    if (query.empty() ? entry.place == place_ : matches_search(query, entry.name)) {
       labels.push_back(entry_label(entry, !query.empty()));
       entries_.push_back(entry);
     }
   }
   Choice chosen = chosen_preset_;
-  presets_ = std::make_unique<List>(presets_rect(), std::move(labels), [chosen](std::size_t row, EditorState&) {
+  presets_ = std::make_unique<List>(geometry_.presets(), std::move(labels), [chosen](std::size_t row, EditorState&) {
     *chosen = row;
     return Reply::redraw();
   });
@@ -232,7 +142,6 @@ void PresetBrowser::rebuild_presets(const EditorState& state) {
     }
   }
   drag_.reset();
-  candidate_.reset();
 }
 
 void PresetBrowser::set_search(std::string_view text) {
@@ -270,16 +179,14 @@ Reply PresetBrowser::input(const RawInput& input, EditorState& state) {
 
 Reply PresetBrowser::press(const RawPress& e, const RawInput& input, EditorState& state) {
   const Point p = e.position;
-  candidate_.reset();
-  if (close_rect().contains(p)) return Reply::close();
-  if (search_rect().contains(p)) return search_.input(input, state);
-  for (std::size_t i = 0; i < footer_.size(); ++i) {
-    if (footer_[i].contains(p)) return run(actions_[i], state);
-  }
+  drag_.reset();
+  if (geometry_.close().contains(p)) return Reply::close();
+  if (geometry_.search().contains(p)) return search_.input(input, state);
+  if (const std::optional<std::size_t> button = footer_.at(p)) return run(actions()[*button], state);
   Reply menu = row_menu(p);
   if (!std::holds_alternative<Reply::None>(menu.kind)) return menu;
   if (const std::optional<std::size_t> row = presets_->geometry().row_at(p); row && is_user_entry(*row)) {
-    candidate_ = DragCandidate{*row, p};
+    drag_.press(*row, p);
   }
   return forward(input, state);
 }
@@ -302,42 +209,25 @@ Reply PresetBrowser::row_menu(Point p) {
 }
 
 Reply PresetBrowser::release(const RawInput& input, EditorState& state) {
-  candidate_.reset();
-  if (drag_) return end_drag(std::get<RawRelease>(input.kind).position, state);
+  if (drag_.dragging()) return end_drag(std::get<RawRelease>(input.kind).position, state);
+  drag_.reset();
   (void)search_.input(input, state);
   return forward(input, state);
 }
 
 Reply PresetBrowser::move(const RawMove& e, const RawInput& input, EditorState& state) {
   const Point p = e.position;
-  if (candidate_ && !drag_) {
-    const float dx = p.x - candidate_->from.x;
-    const float dy = p.y - candidate_->from.y;
-    if (std::sqrt(dx * dx + dy * dy) > DRAG_START) drag_ = Dragging{candidate_->entry, p};
-  }
-  if (drag_) {
+  if (drag_.dragging() || drag_.move(p)) {
     std::vector<Rect> damage = drag_rects();
-    drag_->at = p;
+    drag_.move(p);
     for (const Rect& r : drag_rects()) damage.push_back(r);
     return Reply::damage(std::move(damage));
   }
 
-  std::vector<Rect> damage;
-  std::optional<std::size_t> hot;
-  for (std::size_t i = 0; i < footer_.size(); ++i) {
-    if (footer_[i].contains(p)) hot = i;
-  }
-  if (hot != hot_button_) {
-    if (hot_button_) damage.push_back(footer_[*hot_button_]);
-    if (hot) damage.push_back(footer_[*hot]);
-    hot_button_ = hot;
-  }
-  const bool close_hot = close_rect().contains(p);
-  if (close_hot != close_hot_) {
-    damage.push_back(close_rect());
-    close_hot_ = close_hot;
-  }
-  Reply reply = damage.empty() ? Reply::none() : Reply::damage(std::move(damage));
+  std::vector<Rect> damage = footer_.track(p);
+  const Rect close = geometry_.close();
+  for (const Rect& r : close_hot_.track({&close, 1}, p)) damage.push_back(r);
+  Reply reply = Reply::damage_if_any(std::move(damage));
   reply = Reply::combine(std::move(reply), search_.input(input, state));
   return Reply::combine(std::move(reply), forward(input, state));
 }
@@ -424,8 +314,8 @@ Reply PresetBrowser::run(Action action, EditorState& state) {
   const auto say = [&](std::optional<std::string> text) { use_shared(shared_)->status = std::move(text); };
   switch (action) {
     case Action::Export: {
-      const auto index = static_cast<std::size_t>(std::ranges::find(actions_, action) - actions_.begin());
-      return Reply::open(browser_ops::export_menu(shared_, footer_[index], bounds_));
+      const auto index = static_cast<std::size_t>(std::ranges::find(actions(), action) - actions().begin());
+      return Reply::open(browser_ops::export_menu(shared_, footer_.button(index), bounds_));
     }
     case Action::Import:
       if (io_) io_->import_file(state);
@@ -458,7 +348,7 @@ Reply PresetBrowser::run(Action action, EditorState& state) {
 
 Reply PresetBrowser::save_as(EditorState& state) {
   const auto* user = std::get_if<Place::User>(&place_.where);
-  std::unique_ptr<SaveAs> dialog = save_as_dialog(state, rect_, user ? user->folder : std::nullopt);
+  std::unique_ptr<SaveAs> dialog = save_as_dialog(state, geometry_.rect, user ? user->folder : std::nullopt);
   if (!dialog) return Reply::none();
   return Reply::open(std::move(dialog));
 }
@@ -482,40 +372,37 @@ std::optional<std::size_t> PresetBrowser::hovered_user_entry() const {
 }
 
 std::optional<std::size_t> PresetBrowser::drop_target(Point p) const {
-  if (!drag_) return std::nullopt;
+  if (!drag_.dragging()) return std::nullopt;
   const ListGeometry g = places_->geometry();
   if (!(g.content.x <= p.x && p.x < g.content.x + g.content.width)) return std::nullopt;
   if (!(g.content.y <= p.y && p.y < g.content.y + g.content.height)) return std::nullopt;
-  const float row = std::floor((p.y - g.content.y + g.scroll) / ROW);
+  const float row = std::floor((p.y - g.content.y + g.scroll) / BrowserGeometry::ROW);
   if (!(row >= 0) || row >= static_cast<float>(rows_.size())) return std::nullopt;
   const auto index = static_cast<std::size_t>(row);
-  if (!rows_[index].is_user_place() || rows_[index].place == entries_[drag_->entry].place) return std::nullopt;
+  if (!rows_[index].is_user_place() || rows_[index].place == entries_[drag_.item()].place) return std::nullopt;
   return index;
 }
 
 Rect PresetBrowser::ghost_rect(Point pointer, std::string_view name) const {
-  const float width = lettering_->text()->width(lettering_->face(), name, dialog::LABEL_SIZE, 1) + GHOST_PAD;
-  const float x = nan_min(pointer.x + 10, rect_.x + rect_.width - 1 - width);
-  const float y = nan_clamp(pointer.y - 9, rect_.y + 1, nan_max(rect_.y + rect_.height - 1 - GHOST_H, rect_.y + 1));
-  return {x, y, width, GHOST_H};
+  return geometry_.ghost(pointer, lettering_->text()->width(lettering_->face(), name, dialog::LABEL_SIZE, 1));
 }
 
 std::vector<Rect> PresetBrowser::drag_rects() const {
-  if (!drag_) return {};
+  if (!drag_.dragging()) return {};
   std::vector<Rect> rects;
-  if (const std::optional<std::size_t> target = drop_target(drag_->at)) {
-    const ListGeometry g = places_->geometry();
-    rects.push_back({rect_.x + EDGE, g.row_top(*target), places_width(rect_.width) - 2, ROW});
+  if (const std::optional<std::size_t> target = drop_target(drag_.at())) {
+    rects.push_back(geometry_.drop_mark(places_->geometry().row_top(*target)));
   }
-  rects.push_back(ghost_rect(drag_->at, entries_[drag_->entry].name));
+  rects.push_back(ghost_rect(drag_.at(), entries_[drag_.item()].name));
   return rects;
 }
 
 Reply PresetBrowser::end_drag(Point p, EditorState& state) {
   const std::optional<std::size_t> target = drop_target(p);
-  const Dragging dragged = *std::exchange(drag_, std::nullopt);
+  const std::size_t dragged = drag_.item();
+  drag_.reset();
   if (!target) return Reply::redraw();
-  const Entry entry = entries_[dragged.entry];
+  const Entry entry = entries_[dragged];
   const std::optional<std::string> to = rows_[*target].user_folder();
   {
     const auto held = use_shared(shared_);
@@ -565,17 +452,16 @@ Reply PresetBrowser::update(EditorState& state, float) {
 
 void PresetBrowser::draw(Pixmap& target, const Transform& transform) {
   const float pixel = one_pixel(transform);
-  dialog::fill_rounded(target, rect_, theme::colour(Theme::BACKGROUND), transform);
-  dialog::outline_in(target, rect_, theme::colour(Theme::OUTLINE), transform, pixel);
+  dialog::fill_rounded(target, geometry_.rect, theme::colour(Theme::BACKGROUND), transform);
+  dialog::outline_in(target, geometry_.rect, theme::colour(Theme::OUTLINE), transform, pixel);
 
   search_.draw(target, transform);
   if (search_.len() == 0) {
-    const Rect field = search_rect();
+    const Rect field = geometry_.search();
     dialog::label(*lettering_, target, "Search", field, field.x + TextField::INSET, theme::colour(Theme::DIM_TEXT),
                   transform);
   }
-  const Rect close = close_rect();
-  theme::draw_close(target, {close.x + 4, close.y + 4, close.width - 8, close.height - 8}, close_hot_, transform);
+  theme::draw_close(target, geometry_.cross(), close_hot_.is_hot(0), transform);
 
   places_->draw(target, transform);
   presets_->draw(target, transform);
@@ -589,22 +475,15 @@ void PresetBrowser::draw(Pixmap& target, const Transform& transform) {
     dialog::dots(target, muted, transform, {dots.x + dots.width / 2, dots.y + dots.height / 2});
   }
 
-  for (std::size_t i = 0; i < footer_.size(); ++i) {
-    dialog::button(*lettering_, target, label_of(actions_[i]), footer_[i], hot_button_ == i, false, transform);
-  }
-  if (const std::optional<std::string> text = status()) {
-    const float right = footer_.empty() ? rect_.x + rect_.width - EDGE : footer_.front().x - 6;
-    const Rect band{rect_.x + 8, rect_.y + rect_.height - FOOTER, right - rect_.x - 8, FOOTER};
-    dialog::label(*lettering_, target, *text, band, band.x, theme::colour(Theme::TEXT), transform);
-  }
+  footer_.draw(target, transform, status());
 
-  if (drag_) {
+  if (drag_.dragging()) {
     const std::vector<Rect> marks = drag_rects();
     if (marks.size() == 2) dialog::outline_in(target, marks.front(), DROP_MARK, transform, 1);
     const Rect ghost = marks.back();
     dialog::fill_rounded(target, ghost, theme::colour(Theme::BACKGROUND), transform);
     dialog::outline_in(target, ghost, theme::colour(Theme::OUTLINE), transform, pixel);
-    dialog::label(*lettering_, target, entries_[drag_->entry].name, ghost, ghost.x + GHOST_PAD / 2,
+    dialog::label(*lettering_, target, entries_[drag_.item()].name, ghost, ghost.x + BrowserGeometry::GHOST_PAD / 2,
                   theme::colour(Theme::TEXT), transform);
   }
 }

@@ -1,9 +1,9 @@
 #pragma once
 // PresetBrowser: the panel over the faceplate with the places where presets live on the left and
 // the presets of the chosen place (or of a search) on the right. It loads a preset on choice,
-// runs the footer actions, shows the outcome in its status line, and opens the folder and preset
-// operations (browser_ops.h): row menus, rename, delete, move, new folders, drag and drop,
-// export and save as.
+// runs the footer's actions (browser_footer.h), shows the outcome in its status line, and opens
+// the folder and preset operations (browser_ops.h): row menus, rename, delete, move, new
+// folders, drag and drop, export and save as. Where things lie: browser_geometry.h.
 
 #include <cstddef>
 #include <memory>
@@ -11,10 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "editor/panels/browser_footer.h"
+#include "editor/panels/browser_geometry.h"
 #include "editor/panels/browser_shared.h"
 #include "editor/panels/list.h"
 #include "editor/panels/text_field.h"
 #include "ui/lettering.h"
+#include "ui/pointer.h"
 
 namespace quillframe {
 
@@ -22,12 +25,7 @@ class PresetIo;
 
 class PresetBrowser final : public Panel {
  public:
-  static constexpr float ROW = 18;
-  static constexpr float HEADER = 26;
-  static constexpr float FOOTER = 28;
-  static constexpr float DRAG_START = 4;  // pointer travel before a press on a preset drags it
-
-  enum class Action { Export, Import, Share, Random, Init, Save, SaveAs };
+  using Action = BrowserAction;
 
   // Places and presets from the store and the factory list; the session says where to start.
   PresetBrowser(Rect rect, std::shared_ptr<SharedStore> store, std::span<const FactoryPreset> factory,
@@ -44,15 +42,11 @@ class PresetBrowser final : public Panel {
   Reply save_as(EditorState& state);
 
   // The footer's actions, left to right, and where each button lies.
-  const std::vector<Action>& actions() const { return actions_; }
-  Rect footer_button(std::size_t index) const;
-  Rect search_rect() const;
-  Rect close_rect() const;
-  // The places column's and the presets list's rects.
-  Rect places_rect() const;
-  Rect presets_rect() const;
-  // The menu dots of a row of a list (a 22-wide button 8 before its right edge).
-  static Rect dots_rect(const Rect& row);
+  const std::vector<Action>& actions() const { return footer_.actions(); }
+  Rect footer_button(std::size_t index) const { return footer_.button(index); }
+  const BrowserGeometry& geometry() const { return geometry_; }
+  // The menu dots of a row of a list.
+  static Rect dots_rect(const Rect& row) { return BrowserGeometry::dots(row); }
 
   // What the browser shows.
   const Place& place() const { return place_; }
@@ -70,7 +64,7 @@ class PresetBrowser final : public Panel {
   std::vector<Rect> drag_rects() const;
   Rect ghost_rect(Point pointer, std::string_view name) const;
 
-  Rect rect() const override { return rect_; }
+  Rect rect() const override { return geometry_.rect; }
   void draw(Pixmap& target, const Transform& transform) override;
   CursorShape cursor(Point point) const override;
   Reply input(const RawInput& input, EditorState& state) override;
@@ -84,14 +78,6 @@ class PresetBrowser final : public Panel {
     std::optional<Place> place;
     std::optional<std::string> flash;
     friend bool operator==(const Seen&, const Seen&) = default;
-  };
-  struct DragCandidate {
-    std::size_t entry = 0;
-    Point from;
-  };
-  struct Dragging {
-    std::size_t entry = 0;
-    Point at;
   };
   using Choice = std::shared_ptr<std::optional<std::size_t>>;
 
@@ -109,9 +95,8 @@ class PresetBrowser final : public Panel {
   std::optional<std::size_t> hovered_user_place() const;
   std::optional<std::size_t> hovered_user_entry() const;
   bool is_user_entry(std::size_t entry) const;
-  void layout_footer();
 
-  Rect rect_;
+  BrowserGeometry geometry_;
   Size bounds_;
   SharedBrowser shared_;
   std::shared_ptr<PresetIo> io_;
@@ -128,18 +113,14 @@ class PresetBrowser final : public Panel {
   Seen seen_;
   std::optional<std::string> current_name_;  // the session's preset, for selecting its row
   std::optional<Place> current_place_;
-  std::vector<Action> actions_;
-  std::vector<Rect> footer_;
-  std::optional<std::size_t> hot_button_;
-  bool close_hot_ = false;
-  std::optional<DragCandidate> candidate_;
-  std::optional<Dragging> drag_;
+  BrowserFooter footer_;
+  HotItem close_hot_;
+  PressDrag drag_{ROW_DRAG_THRESHOLD};  // a press on a user preset, dragged to another folder
 };
 
 // The browser for the editor, centred on the faceplate; nothing without a store.
 std::unique_ptr<PresetBrowser> browser_for(const EditorState& state);
-// Where the browser and the editor's own save-as dialog are centred: the smaller of 520 x 320
-// and the faceplate less 16 each way, in the faceplate's middle, on whole pixels.
+// Where the browser and the editor's own save-as dialog are centred (BrowserGeometry::centred_on).
 Rect browser_rect(Size faceplate);
 
 }  // namespace quillframe

@@ -31,6 +31,8 @@ struct Reply {
   static Reply none() { return {None{}}; }
   static Reply redraw() { return {Redraw{}}; }
   static Reply damage(std::vector<Rect> rects) { return {Damage{std::move(rects)}}; }
+  // Damage for these rects; nothing when there are none.
+  static Reply damage_if_any(std::vector<Rect> rects) { return rects.empty() ? none() : damage(std::move(rects)); }
   static Reply close() { return {Close{}}; }
   static Reply open(std::unique_ptr<Panel> panel) { return {Open{std::move(panel)}}; }
   static Reply replace(std::unique_ptr<Panel> panel) { return {Replace{std::move(panel)}}; }

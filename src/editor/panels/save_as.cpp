@@ -105,8 +105,8 @@ void SaveAs::draw(Pixmap& target, const Transform& transform) {
     const Rect row{rect_.x + LABEL_X, cancel.y, cancel.x - ERROR_GAP - (rect_.x + LABEL_X), cancel.height};
     dialog::label(*lettering_, target, *error_, row, row.x, theme::colour(Theme::TEXT), transform);
   }
-  dialog::button(*lettering_, target, "Cancel", cancel, hot_ == DialogButton::Cancel, false, transform);
-  dialog::button(*lettering_, target, "Save", action_button(rect_), hot_ == DialogButton::Action, true, transform);
+  dialog::button(*lettering_, target, "Cancel", cancel, is_hot(hot_, DialogButton::Cancel), false, transform);
+  dialog::button(*lettering_, target, "Save", action_button(rect_), is_hot(hot_, DialogButton::Action), true, transform);
 }
 
 CursorShape SaveAs::cursor(Point point) const {
@@ -137,8 +137,7 @@ Reply SaveAs::input(const RawInput& input, EditorState& state) {
   if (std::holds_alternative<RawRelease>(input.kind)) return name_.input(input, state);
   if (const auto* e = std::get_if<RawMove>(&input.kind)) {
     Reply field = name_.input(input, state);
-    const std::optional<DialogButton> is = button_at(rect_, e->position);
-    return Reply::combine(std::move(field), hot_change(rect_, std::exchange(hot_, is), is));
+    return Reply::combine(std::move(field), Reply::damage_if_any(hot_.track(dialog_buttons(rect_), e->position)));
   }
   return Reply::none();
 }

@@ -62,7 +62,7 @@ class SaveAs final : public Panel {
   OnSave on_save_;
   Size bounds_;
   const Lettering* lettering_;
-  std::optional<DialogButton> hot_;
+  HotItem hot_;
 };
 
 }  // namespace quillframe
