@@ -19,6 +19,8 @@ pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 # cursor themes; XTest drives the window tests and XFixes shows them the cursor.
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-shm xcb-xkb xcb-cursor xkbcommon xkbcommon-x11)
 pkg_check_modules(XCB_XTEST REQUIRED IMPORTED_TARGET xcb-xtest xcb-xfixes)
+# The standalone program's audio.
+pkg_check_modules(JACK REQUIRED IMPORTED_TARGET jack)
 
 include(cmake/GoogleTest.cmake)
 if(QUENBURY_BENCH)

@@ -1,5 +1,6 @@
 // quenbury-painter <folder>: paints the faceplate and the sprite layers at every pixel density
-// and writes them into the folder as <picture>_<scale>.png and <skin>_<layer>_<scale>.png.
+// and writes them into the folder as <picture>_<scale>.png and <skin>_<layer>_<scale>.png, and
+// the program's icon as icon_<size>.png.
 
 #include <array>
 #include <cstdio>
@@ -47,7 +48,24 @@ constexpr std::array PICTURES{
             [](const Canvas& c, const Lettering&, int) { paint_lever(c, LeverPosition::Middle); }},
 };
 
+// The program's icon in the sizes desktops look for.
+constexpr std::array ICON_SIZES{16, 24, 32, 48, 64, 128, 256};
+
+bool paint_icons(const std::string& folder) {
+  for (const int size : ICON_SIZES) {
+    const Canvas canvas(ICON_SIZE, ICON_SIZE, size / ICON_SIZE);
+    paint_icon(canvas);
+    const std::string file = folder + "/icon_" + std::to_string(size) + ".png";
+    if (auto written = canvas.write_png(file); !written) {
+      std::fprintf(stderr, "quenbury-painter: %s\n", written.error().c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
 bool paint_all(const std::string& folder) {
+  if (!paint_icons(folder)) return false;
   const Lettering lettering;
   for (const Density& density : DENSITIES) {
     for (const Picture& picture : PICTURES) {

@@ -24,6 +24,10 @@ void paint_knob(const Canvas& canvas, int layer);
 // Layer 0 dark, layer 1 lit.
 void paint_button(const Canvas& canvas, int layer);
 
+// The program's icon, ICON_SIZE logical pixels square, painted at each icon size.
+constexpr double ICON_SIZE = 64;
+void paint_icon(const Canvas& canvas);
+
 enum class LeverPosition { Down, Middle, Up };
 void paint_lever(const Canvas& canvas, LeverPosition position);
 

@@ -48,7 +48,7 @@ bool same_value(double sent, double held) {
 
 }  // namespace
 
-PluginSession::PluginSession(const clap_plugin_t* plugin, RenderHost& host)
+PluginSession::PluginSession(const clap_plugin_t* plugin, SessionHost& host)
     : plugin_(plugin), host_(host) {}
 
 PluginSession::~PluginSession() {
@@ -57,7 +57,7 @@ PluginSession::~PluginSession() {
 }
 
 Result<std::unique_ptr<PluginSession>> PluginSession::create(const PluginLibrary& library,
-                                                            RenderHost& host) {
+                                                            SessionHost& host) {
   const auto& factory = library.factory();
   const char* id = library.descriptor().id;
   const clap_plugin_t* plugin = factory.create_plugin(&factory, host.clap(), id);
@@ -186,11 +186,16 @@ void PluginSession::serve_requests() {
 
 Status PluginSession::start_processing() {
   if (!active_) return fail("the plug-in is not active");
-  if (plugin_->start_processing && !plugin_->start_processing(plugin_)) {
-    return fail("the plug-in refused to start processing");
-  }
-  processing_ = true;
+  if (!begin_processing()) return fail("the plug-in refused to start processing");
   return {};
+}
+
+bool PluginSession::begin_processing() noexcept {
+  if (!active_) return false;
+  if (processing_) return true;
+  if (plugin_->start_processing && !plugin_->start_processing(plugin_)) return false;
+  processing_ = true;
+  return true;
 }
 
 void PluginSession::stop_processing() {
@@ -201,6 +206,16 @@ void PluginSession::stop_processing() {
 
 Status PluginSession::process(Channels in, Channels out, uint32_t frames) {
   if (!processing_) return fail("the plug-in is not processing");
+  const uint64_t at = static_cast<uint64_t>(steady_time_);
+  if (process_block(in, out, frames) == CLAP_PROCESS_ERROR) {
+    return fail("the plug-in failed to process the block at frame " + std::to_string(at));
+  }
+  return {};
+}
+
+clap_process_status PluginSession::process_block(Channels in, Channels out, uint32_t frames,
+                                                 const clap_output_events_t* reports) noexcept {
+  if (!processing_) return CLAP_PROCESS_ERROR;
   clap_audio_buffer_t input{};
   input.data32 = in.data();
   input.channel_count = static_cast<uint32_t>(in.size());
@@ -208,7 +223,7 @@ Status PluginSession::process(Channels in, Channels out, uint32_t frames) {
   output.data32 = out.data();
   output.channel_count = static_cast<uint32_t>(out.size());
   InputEvents events;
-  DroppingOutputEvents reports;
+  DroppingOutputEvents dropped;
   clap_process_t process{};
   process.steady_time = steady_time_;
   process.frames_count = frames;
@@ -218,13 +233,10 @@ Status PluginSession::process(Channels in, Channels out, uint32_t frames) {
   process.audio_inputs_count = 1;
   process.audio_outputs_count = 1;
   process.in_events = events.clap();
-  process.out_events = reports.clap();
+  process.out_events = reports ? reports : dropped.clap();
   const clap_process_status status = plugin_->process(plugin_, &process);
-  if (status == CLAP_PROCESS_ERROR) {
-    return fail("the plug-in failed to process the block at frame " + std::to_string(steady_time_));
-  }
-  steady_time_ += frames;
-  return {};
+  if (status != CLAP_PROCESS_ERROR) steady_time_ += frames;
+  return status;
 }
 
 }  // namespace quenbury::render

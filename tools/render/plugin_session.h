@@ -13,7 +13,7 @@
 #include "clap/clap_api.h"
 #include "param_settings.h"
 #include "plugin_library.h"
-#include "render_host.h"
+#include "session_host.h"
 
 namespace quenbury::render {
 
@@ -24,7 +24,7 @@ class PluginSession final : public ParamTexts {
  public:
   // Creates and initialises the library's first plug-in; it must offer "clap.params".
   static quillframe::Result<std::unique_ptr<PluginSession>> create(const PluginLibrary& library,
-                                                                  RenderHost& host);
+                                                                  SessionHost& host);
   ~PluginSession() override;  // deactivates first when active
   PluginSession(const PluginSession&) = delete;
   PluginSession& operator=(const PluginSession&) = delete;
@@ -48,13 +48,24 @@ class PluginSession final : public ParamTexts {
   void stop_processing();
   // in and out hold the same number of channels (1 or 2), each `frames` long.
   quillframe::Status process(Channels in, Channels out, uint32_t frames);
+  // The same for a real-time host: nothing allocated, the plug-in's status returned, and what the
+  // plug-in reports handed to `reports` (dropped when null).
+  clap_process_status process_block(Channels in, Channels out, uint32_t frames,
+                                    const clap_output_events_t* reports = nullptr) noexcept;
+  // start_processing and stop_processing for a real-time host: nothing allocated.
+  bool begin_processing() noexcept;
+
+  // The plug-in itself, for the extensions a host with a window serves.
+  const clap_plugin_t* plugin() const { return plugin_; }
+  bool active() const { return active_; }
+  bool processing() const { return processing_; }
 
  private:
-  PluginSession(const clap_plugin_t* plugin, RenderHost& host);
+  PluginSession(const clap_plugin_t* plugin, SessionHost& host);
   void flush(std::span<const ParamValue> values);
 
   const clap_plugin_t* plugin_;
-  RenderHost& host_;
+  SessionHost& host_;
   const clap_plugin_params_t* params_ = nullptr;
   const clap_plugin_state_t* state_ = nullptr;
   bool initialised_ = false;

@@ -6,11 +6,9 @@
 #include <string>
 
 namespace quenbury::render {
-namespace {
-
 using namespace quillframe::clap_abi;
 
-const char* severity_label(LogSeverity severity) {
+const char* log_severity_label(LogSeverity severity) {
   switch (severity) {
     case LOG_DEBUG: return "debug";
     case LOG_INFO: return "info";
@@ -22,8 +20,6 @@ const char* severity_label(LogSeverity severity) {
     default: return "message";
   }
 }
-
-}  // namespace
 
 RenderHost::RenderHost(bool verbose) : verbose_(verbose), main_thread_(std::this_thread::get_id()) {
   host_.clap_version = CLAP_VERSION;
@@ -47,7 +43,7 @@ RenderHost& RenderHost::of(const clap_host_t* host) {
 void RenderHost::log(const clap_host_t* host, LogSeverity severity, const char* message) {
   if (!host || !host->host_data) return;
   if (severity <= LOG_INFO && !of(host).verbose_) return;
-  const std::string line = std::string("quenbury-render: plug-in (") + severity_label(severity) +
+  const std::string line = std::string("quenbury-render: plug-in (") + log_severity_label(severity) +
                            "): " + (message ? message : "") + "\n";
   std::fputs(line.c_str(), stderr);
 }

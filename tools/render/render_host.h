@@ -6,24 +6,28 @@
 #include <thread>
 
 #include "clap/clap_api.h"
+#include "session_host.h"
 
 namespace quenbury::render {
 
-class RenderHost {
+// "warning", "plug-in misbehaving", ...: how a log line names its severity.
+const char* log_severity_label(quillframe::clap_abi::LogSeverity severity);
+
+class RenderHost final : public SessionHost {
  public:
   // The constructing thread is the main thread.
   explicit RenderHost(bool verbose);
   RenderHost(const RenderHost&) = delete;
   RenderHost& operator=(const RenderHost&) = delete;
 
-  const clap_host_t* clap() const { return &host_; }
+  const clap_host_t* clap() const override { return &host_; }
 
   // The thread that calls the audio-thread functions from now on.
   void set_audio_thread(std::thread::id thread) { audio_thread_ = thread; }
 
   // Whether the plug-in asked for a parameter flush or a main-thread callback since last asked.
-  bool take_flush_request() { return flush_requested_.exchange(false); }
-  bool take_callback_request() { return callback_requested_.exchange(false); }
+  bool take_flush_request() override { return flush_requested_.exchange(false); }
+  bool take_callback_request() override { return callback_requested_.exchange(false); }
 
  private:
   static RenderHost& of(const clap_host_t* host);
