@@ -290,26 +290,27 @@ void JackAudio::begin_reconfigure() {
   reconfiguring_ = true;
 }
 
-void JackAudio::follow_server() {
-  if (!session_ || gone_.load() || !client_active_) return;
+bool JackAudio::follow_server() {
+  if (!session_ || gone_.load() || !client_active_) return false;
   const AudioConfig wanted = server_config();
   if (!reconfiguring_) {
-    if (!running_ || *running_ == wanted) return;
+    if (!running_ || *running_ == wanted) return false;
     begin_reconfigure();
   }
   const Phase phase = phase_.load();
-  if (phase != Phase::Stopped && phase != Phase::Silent) return;  // the process thread fades out first
+  if (phase != Phase::Stopped && phase != Phase::Silent) return false;  // the process thread fades out first
   session_->deactivate();
   running_.reset();
   reconfiguring_ = false;
   if (auto active = session_->activate(wanted.sample_rate, wanted.max_frames); !active) {
     failed_.store(true);
     phase_.store(Phase::Silent);
-    return;
+    return false;
   }
   running_ = wanted;
   active_max_frames_ = wanted.max_frames;
   phase_.store(Phase::Start);
+  return true;
 }
 
 void JackAudio::stop() {

@@ -55,8 +55,9 @@ class JackAudio {
   // The configuration the session runs at, while it runs.
   std::optional<AudioConfig> running_config() const { return running_; }
   // Re-activates the session when the server's configuration changed since it was activated.
-  // Call from the loop: it returns at once and finishes over the next cycles.
-  void follow_server();
+  // Call from the loop: it returns at once and finishes over the next cycles; true on the call
+  // that re-activated.
+  bool follow_server();
   // Stops processing (fading out) and deactivates the session; waits at most for a few cycles,
   // then takes over the audio thread's part, so it never hangs on a stalled server.
   void stop();

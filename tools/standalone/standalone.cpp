@@ -78,6 +78,7 @@ class Run {
   bool apply_preset();
   void open_editor();
   void loop();
+  void say_running(const char* what);
   void serve_timers();
   void serve_fds(const std::vector<pollfd>& polled, size_t first);
   void save_state(bool quitting);
@@ -175,6 +176,12 @@ void Run::open_editor() {
   editor_ = std::move(*editor);
 }
 
+void Run::say_running(const char* what) {
+  std::printf("quenbury: JACK client \"%s\" %s at %s\n", audio_->name().c_str(), what,
+              describe(*audio_->running_config()).c_str());
+  std::fflush(stdout);
+}
+
 void Run::serve_timers() {
   if (!timer_ext_ || !timer_ext_->on_timer) return;
   const double now = now_ms();
@@ -252,7 +259,7 @@ void Run::loop() {
       say(*gone + "; the settings are kept, restart quenbury to play again");
       if (editor_) editor_->window().show_banner("No sound: " + *gone + ". The settings are kept; restart quenbury to play again.");
     }
-    audio_->follow_server();
+    if (audio_->follow_server()) say_running("re-activated");
     if (audio_->take_failure() && !failure_said_) {
       failure_said_ = true;
       say("the plug-in failed to process audio; it plays silence");
@@ -286,9 +293,7 @@ int Run::go() {
     save_state(true);
     return EXIT_FAILED;
   }
-  std::printf("quenbury: JACK client \"%s\" running at %s\n", audio_->name().c_str(),
-              describe(*audio_->running_config()).c_str());
-  std::fflush(stdout);
+  say_running("running");
   if (options_.connect) {
     if (auto connected = audio_->connect_physical(); !connected) say(connected.error());
   }

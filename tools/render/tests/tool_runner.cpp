@@ -11,6 +11,7 @@
 #include <cmath>
 #include <utility>
 #include <fstream>
+#include <thread>
 #include <sstream>
 
 extern char** environ;
@@ -94,6 +95,28 @@ ToolRun RunningTool::finish() {
   run.err = slurp(folder_ / "stderr");
   return run;
 }
+
+ToolRun RunningTool::finish_within(std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (pid_ > 0 && std::chrono::steady_clock::now() < deadline) {
+    int status = 0;
+    const pid_t ended = ::waitpid(pid_, &status, WNOHANG);
+    if (ended == pid_) {
+      pid_ = -1;
+      ToolRun run;
+      run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      run.out = out_so_far();
+      run.err = err_so_far();
+      return run;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (pid_ > 0) ::kill(pid_, SIGKILL);
+  return finish();
+}
+
+std::string RunningTool::out_so_far() const { return slurp(folder_ / "stdout"); }
+std::string RunningTool::err_so_far() const { return slurp(folder_ / "stderr"); }
 
 void write_audio(const std::string& path, const AudioData& audio) {
   auto writer = AudioWriter::create(path, audio.format);

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -39,6 +40,11 @@ class RunningTool {
 
   pid_t pid() const { return pid_; }
   ToolRun finish();
+  // Waits at most `limit` for the end, then kills the run (its exit code is then 128 + SIGKILL).
+  ToolRun finish_within(std::chrono::milliseconds limit);
+  // What the run printed so far.
+  std::string out_so_far() const;
+  std::string err_so_far() const;
 
  private:
   std::filesystem::path folder_;
