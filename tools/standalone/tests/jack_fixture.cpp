@@ -50,6 +50,16 @@ std::optional<std::string> find_jackd() {
 }
 
 std::unique_ptr<JackServer> JackServer::start(uint32_t rate, uint32_t period) {
+  // Servers starting at the same moment contend for JACK's shared registry, and one may give up
+  // at once: it is started again.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (auto server = start_once(rate, period)) return server;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100 + 150 * attempt));
+  }
+  return nullptr;
+}
+
+std::unique_ptr<JackServer> JackServer::start_once(uint32_t rate, uint32_t period) {
   const auto jackd = find_jackd();
   if (!jackd) return nullptr;
   static int count = 0;
@@ -90,12 +100,22 @@ std::unique_ptr<JackServer> JackServer::start(uint32_t rate, uint32_t period) {
   return nullptr;
 }
 
-JackServer::~JackServer() { stop(); }
+JackServer::~JackServer() {
+  stop();
+  // A client still attached when its server went away leaves its semaphore file behind; the
+  // server's name is this run's alone, so whatever carries it is ours to remove.
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", error)) {
+    if (entry.path().filename().string().find("_" + name_ + "_") != std::string::npos) {
+      std::filesystem::remove(entry.path(), error);
+    }
+  }
+}
 
-void JackServer::stop(bool crash) {
+void JackServer::stop() {
   if (pid_ <= 0) return;
-  ::kill(pid_, crash ? SIGKILL : SIGTERM);
-  if (!wait_exit(pid_, 5000ms)) {
+  ::kill(pid_, SIGTERM);
+  if (!wait_exit(pid_, 10000ms)) {
     ::kill(pid_, SIGKILL);
     wait_exit(pid_, 5000ms);
   }

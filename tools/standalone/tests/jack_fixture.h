@@ -28,11 +28,13 @@ class JackServer {
 
   const std::string& name() const { return name_; }
   pid_t pid() const { return pid_; }
-  // Ends the server as a crash would (SIGKILL), or as its user would (SIGTERM).
-  void stop(bool crash = false);
+  // Ends the server as its user would (SIGTERM). Never SIGKILL while it runs: a killed JACK
+  // server leaves its slot in JACK's shared registry, which holds few, taken for good.
+  void stop();
 
  private:
   JackServer() = default;
+  static std::unique_ptr<JackServer> start_once(uint32_t rate, uint32_t period);
   std::string name_;
   pid_t pid_ = -1;
 };

@@ -192,7 +192,7 @@ TEST_F(StandaloneJack, FollowsANewBufferSizeAndKeepsProcessing) {
 
 TEST_F(StandaloneJack, KeepsTheStateWhenTheServerGoesAway) {
   auto tool = start({"--preset", PRESET});
-  server_->stop(/*crash=*/true);
+  server_->stop();
   for (int i = 0; i < 300 && tool->err_so_far().find("went away") == std::string::npos; ++i) {
     std::this_thread::sleep_for(10ms);
   }
