@@ -67,8 +67,10 @@ std::unique_ptr<JackServer> JackServer::start_once(uint32_t rate, uint32_t perio
   server->name_ = "quenbury-test-" + std::to_string(::getpid()) + "-" + std::to_string(++count);
   const std::string rate_text = std::to_string(rate);
   const std::string period_text = std::to_string(period);
-  // Not real-time: the tests run where real-time scheduling may be refused.
-  std::vector<std::string> args = {*jackd, "--no-realtime", "-n", server->name_, "-d", "dummy",
+  // Not real-time: the tests run where real-time scheduling may be refused. Synchronous: each
+  // cycle waits for every client, so a client the loaded machine runs late never leaves stale
+  // buffers in the graph.
+  std::vector<std::string> args = {*jackd, "--no-realtime", "--sync", "-n", server->name_, "-d", "dummy",
                                    "-r", rate_text, "-p", period_text, "-C", "2", "-P", "2"};
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
