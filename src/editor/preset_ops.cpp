@@ -10,6 +10,7 @@
 #include "bridge/message.h"
 #include "editor/editor_state.h"
 #include "presets/names.h"
+#include "presets/preset_store.h"
 #include "presets/shared_store.h"
 
 namespace quillframe {
@@ -35,6 +36,13 @@ std::vector<Step> stepping_list(const PresetSession& session) {
   return steps;
 }
 
+std::optional<std::size_t> position_of(const std::vector<Step>& steps, const Place& place, const std::string& name) {
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    if (steps[i].place == place && steps[i].name == name) return i;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 void EditorState::set_presets(std::unique_ptr<PresetStore> store, std::span<const FactoryPreset> factory) {
@@ -54,6 +62,7 @@ std::optional<std::pair<std::shared_ptr<SharedStore>, std::span<const FactoryPre
 
 void EditorState::load_preset(const Preset& preset) {
   presets_.folder_hint.reset();
+  presets_.failed_step.reset();
   presets_.comment = preset.comment;
   const std::vector<float> values = preset.values_for(model_.specs());
   flush_engine();
@@ -81,21 +90,22 @@ std::optional<std::string> EditorState::step_preset(bool forward) {
   if (steps.empty()) return std::string(NO_PRESETS_YET);
 
   std::optional<std::size_t> current;
-  if (presets_.place && presets_.name) {
-    for (std::size_t i = 0; i < steps.size() && !current; ++i) {
-      if (steps[i].place == *presets_.place && steps[i].name == *presets_.name) current = i;
-    }
-  }
+  if (presets_.failed_step) current = position_of(steps, presets_.failed_step->first, presets_.failed_step->second);
+  if (!current && presets_.place && presets_.name) current = position_of(steps, *presets_.place, *presets_.name);
   const std::size_t n = steps.size();
   std::size_t target = forward ? 0 : n - 1;
   if (current) target = forward ? (*current + 1) % n : (*current + n - 1) % n;
   const Step& step = steps[target];
-  if (const Status loaded = load_preset_at(step.place, step.name); !loaded) return loaded.error();
+  if (const Status loaded = load_preset_at(step.place, step.name); !loaded) {
+    presets_.failed_step = std::pair{step.place, step.name};
+    return loaded.error();
+  }
   return std::nullopt;
 }
 
 Status EditorState::load_preset_at(const Place& place, const std::string& name) {
-  std::optional<std::string> text;
+  // The text, or why not, worded to follow the preset's quoted name.
+  Result<std::string> text = fail(std::string(PRESET_GONE));
   if (const auto* factory = std::get_if<Place::Factory>(&place.where)) {
     for (const FactoryPreset& preset : presets_.factory) {
       if (preset.group == factory->group && preset.name == name) {
@@ -104,9 +114,9 @@ Status EditorState::load_preset_at(const Place& place, const std::string& name) 
       }
     }
   } else if (presets_.store) {
-    text = presets_.store->read(PresetPath::make(std::get<Place::User>(place.where).folder, name));
+    text = presets_.store->read_text(PresetPath::make(std::get<Place::User>(place.where).folder, name));
   }
-  if (!text) return fail(quoted_name(name) + " has gone");
+  if (!text) return fail(quoted_name(name) + " " + text.error());
   auto preset = Preset::parse(*text);
   if (!preset) return fail(quoted_name(name) + ": " + preset.error());
   preset->name = name;  // the file name wins over the name inside the file

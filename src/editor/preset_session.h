@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/factory_preset.h"
@@ -50,6 +51,9 @@ struct PresetSession {
   std::optional<std::string> comment;        // the preset control's tooltip
   std::optional<std::string> folder_hint;    // where save-as suggests saving; cleared by every load
   std::optional<Place> place;                // absent for the initial, random and imported presets
+  // A preset the last step could not load: the next step goes on from it instead of aiming at it
+  // again. Cleared by every load.
+  std::optional<std::pair<Place, std::string>> failed_step;
   std::shared_ptr<SharedStore> store;        // absent when the product keeps no user presets
   // Set together with the store, so it is empty while there is none.
   std::span<const FactoryPreset> factory;

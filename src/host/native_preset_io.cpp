@@ -73,16 +73,6 @@ Result<std::optional<std::string>> chosen_path(const ChildEnd& end) {
   return std::optional<std::string>(std::string(path));
 }
 
-// The system's description alone, without the path replace_file puts before it.
-std::string without_path(std::string error, const std::filesystem::path& temporary,
-                         const std::filesystem::path& target) {
-  for (const std::filesystem::path* path : {&temporary, &target}) {
-    const std::string prefix = path->string() + ": ";
-    if (error.starts_with(prefix)) return error.substr(prefix.size());
-  }
-  return error;
-}
-
 }  // namespace
 
 NativePresetIo::NativePresetIo(DesktopSetup setup)
@@ -165,11 +155,10 @@ void NativePresetIo::finish(const Pending& pending, const ChildEnd& end) {
 
 void NativePresetIo::export_to(const std::filesystem::path& target, const std::string& bytes) {
   const std::string file_name = target.filename().string();
-  // Hidden beside the target and named for this process, so a failed write leaves the old file.
-  const std::filesystem::path temporary =
-      target.parent_path() / ("." + file_name + "." + std::to_string(::getpid()) + ".tmp");
-  if (const Status written = replace_file(temporary, target, bytes); !written) {
-    queue_message(true, without_path(written.error(), temporary, target));
+  // Through a hidden file of this writer's own beside the target, so a failed write leaves the
+  // old file as it was.
+  if (const Status written = replace_file(target, bytes); !written) {
+    queue_message(true, written.error());
     return;
   }
   events_.push_back(IoEvent{IoEvent::Exported{utf8_lenient(file_name)}});

@@ -31,7 +31,8 @@ Status AppVersion::accepts(const std::optional<std::string>& preset_product,
       return fail("it is a " + std::string(named) + " preset, not " + product);
     }
   }
-  const std::string_view version_text = preset_version ? trim_unicode_space(*preset_version) : UNVERSIONED_PRESET;
+  if (!preset_version) return {};
+  const std::string_view version_text = trim_unicode_space(*preset_version);
   const auto made = major_minor(version_text);
   if (!made) return fail("its version \u201c" + std::string(version_text) + "\u201d isn't major.minor.patch");
   const auto here = major_minor(version);

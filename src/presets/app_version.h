@@ -12,15 +12,13 @@
 
 namespace quillframe {
 
-// The version a preset without a version line counts as.
-inline constexpr std::string_view UNVERSIONED_PRESET = "0.1.0";
-
 struct AppVersion {
   std::string product;
   std::string version;
 
-  // Succeeds when the preset may be loaded: no product or this one (ASCII case ignored), and a
-  // version of this major.minor.
+  // Succeeds when the preset may be loaded: no product or this one (ASCII case ignored), and no
+  // version (a preset without a version line counts as made by this major.minor) or a version
+  // of this major.minor. A refusal names only the version the preset states.
   Status accepts(const std::optional<std::string>& preset_product,
                  const std::optional<std::string>& preset_version) const;
 

@@ -24,11 +24,21 @@ std::string in_quotes(std::string_view text) { return "\"" + std::string(text) +
 
 std::string file_name_of(std::string_view name) { return std::string(name) + "." + std::string(EXTENSION); }
 
-// ".{name}.preset.tmp": hidden from the tree while it is written.
-std::string temporary_name_of(std::string_view name) {
-  return "." + std::string(name) + "." + std::string(EXTENSION) + ".tmp";
+// The longest preset name whose file name fits.
+constexpr std::size_t NAME_LIMIT = FILE_NAME_LIMIT - 1 - EXTENSION.size();
+
+Status fits_as_file_name(const PresetPath& path) {
+  if (path.name.size() > NAME_LIMIT) {
+    return fail("a preset name can be at most " + std::to_string(NAME_LIMIT) + " bytes long");
+  }
+  if (path.folder && path.folder->size() > FILE_NAME_LIMIT) {
+    return fail("a folder name can be at most " + std::to_string(FILE_NAME_LIMIT) + " bytes long");
+  }
+  return {};
 }
 
+// Temporary files of writes ("." + writer + "." + name + ".preset.tmp", or ".{name}.preset.tmp"
+// as older builds named them): hidden from the tree while they are written.
 bool is_our_temporary(std::string_view file_name) {
   return file_name.starts_with('.') && file_name.ends_with("." + std::string(EXTENSION) + ".tmp");
 }
@@ -52,7 +62,8 @@ bool same_file(const fs::path& a, const fs::path& b) {
 }
 
 // Preset names among a directory's entries: files (following links) named "{name}.preset" with
-// a name of valid UTF-8 that is not empty and does not start with a dot.
+// a name of valid UTF-8 that the name rules take as it is (so that every name listed can be
+// addressed: " Lead " or "a:b" could not be).
 std::vector<std::string> presets_in(const fs::path& directory) {
   std::vector<std::string> names;
   std::error_code error;
@@ -63,7 +74,8 @@ std::vector<std::string> presets_in(const fs::path& directory) {
     const std::string suffix = "." + std::string(EXTENSION);
     if (!std::string_view(file).ends_with(suffix)) continue;
     const std::string name = file.substr(0, file.size() - suffix.size());
-    if (name.empty() || name.starts_with('.') || !is_valid_utf8(name)) continue;
+    if (!is_valid_utf8(name)) continue;
+    if (const auto checked = valid_name(name); !checked || *checked != name) continue;
     std::error_code kind_error;
     if (!entry.is_regular_file(kind_error)) continue;
     names.push_back(name);
@@ -160,19 +172,33 @@ std::vector<Folder> DirStore::tree() const {
 }
 
 std::optional<std::string> DirStore::read(const PresetPath& path) const {
-  auto checked = valid_path(path);
-  if (!checked) return std::nullopt;
-  std::error_code error;
-  if (!fs::exists(root_, error)) return std::nullopt;
-  if (!directory_of(*checked)) return std::nullopt;
-  auto text = read_outside_file(file(*checked).string(), PRESET_FILE_LIMIT);
+  auto text = read_text(path);
   if (!text) return std::nullopt;
   return std::move(*text);
+}
+
+Result<std::string> DirStore::read_text(const PresetPath& path) const {
+  auto checked = valid_path(path);
+  if (!checked) return fail("can't be read: " + checked.error());
+  if (!present(file(*checked))) return fail(std::string(PRESET_GONE));
+  if (auto directory = directory_of(*checked); !directory) return fail("can't be read: " + directory.error());
+  auto read = read_outside(file(*checked).string(), PRESET_FILE_LIMIT);
+  if (auto* failure = std::get_if<Unreadable>(&read)) return fail(failure->after_name());
+  return std::move(std::get<std::string>(read));
+}
+
+bool DirStore::exists(const PresetPath& path) const {
+  auto checked = valid_path(path);
+  return checked && present(file(*checked));
 }
 
 Status DirStore::write(const PresetPath& path, std::string_view text) {
   auto checked = valid_path(path);
   if (!checked) return fail(checked.error());
+  if (const Status fits = fits_as_file_name(*checked); !fits) return fits;
+  // Nothing is written that read could not give back.
+  if (text.size() > PRESET_FILE_LIMIT) return fail("it is " + larger_than(PRESET_FILE_LIMIT));
+  if (!is_valid_utf8(text)) return fail("it isn't UTF-8 text");
   auto root = made_root();
   if (!root) return fail(root.error());
   if (checked->folder && !present(root_ / fs::path(*checked->folder))) {
@@ -180,8 +206,10 @@ Status DirStore::write(const PresetPath& path, std::string_view text) {
   }
   auto directory = directory_of(*checked);
   if (!directory) return fail(directory.error());
-  return replace_file(*directory / fs::path(temporary_name_of(checked->name)),
-                      *directory / fs::path(file_name_of(checked->name)), text);
+  if (const Status replaced = replace_file(*directory / fs::path(file_name_of(checked->name)), text); !replaced) {
+    return fail("couldn't save " + quoted_name(checked->display()) + ": " + replaced.error());
+  }
+  return {};
 }
 
 Status DirStore::remove(const PresetPath& path) {
@@ -202,6 +230,7 @@ Status DirStore::rename(const PresetPath& path, std::string_view new_name) {
   if (!from) return fail(from.error());
   auto to = valid_path(PresetPath{std::string(new_name), from->folder});
   if (!to) return fail(to.error());
+  if (const Status fits = fits_as_file_name(*to); !fits) return fits;
   return relocate(*from, *to);
 }
 
@@ -240,6 +269,7 @@ Status DirStore::relocate(const PresetPath& from, const PresetPath& to) {
 Status DirStore::add_folder(std::string_view name) {
   auto checked = valid_folder_name(name);
   if (!checked) return fail(checked.error());
+  if (const Status fits = fits_as_file_name(PresetPath{"x", *checked}); !fits) return fits;
   auto root = made_root();
   if (!root) return fail(root.error());
   const fs::path folder = *root / fs::path(*checked);
@@ -254,6 +284,7 @@ Status DirStore::add_folder(std::string_view name) {
 Status DirStore::rename_folder(std::string_view old_name, std::string_view new_name) {
   auto checked = valid_folder_name(new_name);
   if (!checked) return fail(checked.error());
+  if (const Status fits = fits_as_file_name(PresetPath{"x", *checked}); !fits) return fits;
   auto folder = existing_folder(old_name);
   if (!folder) return fail(folder.error());
   const std::string old_checked = *valid_folder_name(old_name);

@@ -1,7 +1,8 @@
 #pragma once
 // DirStore: user presets as files in a folder of the file system, one "{name}.preset" per preset,
 // with at most one level of real subfolders. Links and ".." never reach outside the folder, and
-// nothing is written except through a temporary file and a rename.
+// nothing is written except through a temporary file of the writer's own and a rename, and only
+// what can be read back.
 
 #include <filesystem>
 #include <optional>
@@ -30,6 +31,9 @@ class DirStore final : public PresetStore {
 
   std::vector<Folder> tree() const override;
   std::optional<std::string> read(const PresetPath& path) const override;
+  Result<std::string> read_text(const PresetPath& path) const override;
+  // Anything under the preset's file name counts, even a file that can't be read or a link.
+  bool exists(const PresetPath& path) const override;
   Status write(const PresetPath& path, std::string_view text) override;
   Status remove(const PresetPath& path) override;
   Status add_folder(std::string_view name) override;

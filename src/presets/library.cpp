@@ -2,6 +2,7 @@
 
 #include "base/decimal.h"
 #include "base/utf8.h"
+#include "presets/names.h"
 #include "presets/preset_store.h"
 
 namespace quillframe {
@@ -69,11 +70,17 @@ Result<Library> parse_library(std::string_view text) {
   };
 
   std::size_t number = 0;
+  std::size_t sections = 0;
   for_each_line(text, [&](std::string_view raw) {
     ++number;
     const std::string_view line = trim_end(raw);
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
       close();
+      if (++sections > LIBRARY_SECTION_LIMIT) {
+        error = "it holds more than " + std::to_string(LIBRARY_SECTION_LIMIT) +
+                " presets and folders; split it into smaller libraries";
+        return false;
+      }
       const std::string_view inner = line.substr(1, line.size() - 2);
       const std::size_t slash = inner.find('/');
       const std::string_view name = slash == std::string_view::npos ? inner : inner.substr(slash + 1);
@@ -128,14 +135,23 @@ LibraryExport export_library(const PresetStore& store, const std::optional<AppVe
   for (const Folder& folder : store.tree()) {
     for (const std::string& name : folder.presets) {
       const PresetPath path{name, folder.name};
-      const std::optional<std::string> text = store.read(path);
-      if (!text) continue;
+      const Result<std::string> text = store.read_text(path);
+      if (!text) {
+        out.left_out.push_back(quoted_name(path.display()) + " " + text.error());
+        continue;
+      }
       out.text += "\n[" + path.display() + "]\n" + std::string(trim_end(*text)) + "\n";
       ++out.presets;
     }
     if (folder.name && folder.presets.empty()) out.text += "\n[" + *folder.name + "/]\n";
   }
   return out;
+}
+
+std::string LibraryExport::left_out_note() const {
+  if (left_out.empty()) return {};
+  return std::to_string(left_out.size()) + " preset" + (left_out.size() == 1 ? "" : "s") +
+         " left out: " + left_out.front();
 }
 
 std::string LibraryImport::summary() const {

@@ -1,7 +1,10 @@
 // Importing a library into a store: folders matched ignoring letter case, clashing names
 // renamed "{name} 2", "{name} 3", …, and every preset that fails listed instead of written.
+// Names are kept in hash sets and each clashing name remembers the next number to try, so an
+// import of many presets of one name stays linear.
 
-#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "presets/library.h"
 #include "presets/names.h"
@@ -14,50 +17,61 @@ namespace {
 // A folder of the store as the import sees it: its name and its presets' lower-cased names.
 struct FolderEntry {
   std::optional<std::string> name;
-  std::vector<std::string> lower_names;
+  std::unordered_set<std::string> lower_names;
+  // For a lower-cased name that clashed, the number its next clash tries first.
+  std::unordered_map<std::string, std::size_t> next_number;
 
-  bool holds(const std::string& name_lower) const {
-    return std::find(lower_names.begin(), lower_names.end(), name_lower) != lower_names.end();
+  // The name itself when it is free, else the first free "{name} {n}" (n from 2), ignoring case.
+  std::string free_name(const std::string& name) {
+    const std::string lower = ascii_lower(name);
+    if (!lower_names.contains(lower)) return name;
+    std::size_t& n = next_number.try_emplace(lower, 2).first->second;
+    while (lower_names.contains(lower + " " + std::to_string(n))) ++n;
+    return name + " " + std::to_string(n++);
   }
 };
 
-std::vector<FolderEntry> folder_entries(const PresetStore& store) {
-  std::vector<FolderEntry> entries{FolderEntry{}};  // the top level, always first
-  for (const Folder& folder : store.tree()) {
-    std::vector<std::string> names;
-    for (const std::string& preset : folder.presets) names.push_back(ascii_lower(preset));
-    if (!folder.name) {
-      entries.front().lower_names = std::move(names);
-    } else {
-      entries.push_back(FolderEntry{folder.name, std::move(names)});
+class FolderEntries {
+ public:
+  explicit FolderEntries(const PresetStore& store) {
+    entries_.emplace_back();  // the top level, always first
+    for (const Folder& folder : store.tree()) {
+      FolderEntry* entry = &entries_.front();
+      if (folder.name) {
+        index_.emplace(ascii_lower(*folder.name), entries_.size());
+        entry = &entries_.emplace_back(FolderEntry{folder.name, {}, {}});
+      }
+      for (const std::string& preset : folder.presets) entry->lower_names.insert(ascii_lower(preset));
     }
   }
-  return entries;
-}
 
-// The position of the folder's entry, creating the folder in the store when it has none.
-Result<std::size_t> folder_index(std::vector<FolderEntry>& entries, PresetStore& store,
-                                 const std::optional<std::string>& folder) {
-  if (!folder) return std::size_t{0};
-  auto checked = valid_folder_name(*folder);
-  if (!checked) return fail(checked.error());
-  const std::string lower = ascii_lower(*checked);
-  for (std::size_t i = 1; i < entries.size(); ++i) {
-    if (ascii_lower(*entries[i].name) == lower) return i;
+  FolderEntry& at(std::size_t index) { return entries_[index]; }
+
+  // The position of the folder's entry, creating the folder in the store when it has none.
+  Result<std::size_t> index_of(PresetStore& store, const std::optional<std::string>& folder) {
+    if (!folder) return std::size_t{0};
+    auto checked = valid_folder_name(*folder);
+    if (!checked) return fail(checked.error());
+    const std::string lower = ascii_lower(*checked);
+    if (const auto found = index_.find(lower); found != index_.end()) return found->second;
+    if (const Status added = store.add_folder(*checked); !added) return fail(added.error());
+    index_.emplace(lower, entries_.size());
+    entries_.push_back(FolderEntry{std::move(*checked), {}, {}});
+    return entries_.size() - 1;
   }
-  if (const Status added = store.add_folder(*checked); !added) return fail(added.error());
-  entries.push_back(FolderEntry{std::move(*checked), {}});
-  return entries.size() - 1;
-}
+
+ private:
+  std::vector<FolderEntry> entries_;
+  std::unordered_map<std::string, std::size_t> index_;  // by lower-cased folder name
+};
 
 std::string about(std::string_view name, std::string_view why) {
   return quoted_name(name) + ": " + std::string(why);
 }
 
 // The first check a preset of the library fails, or its checked name and folder entry.
-Result<std::pair<std::string, std::size_t>> admit(std::vector<FolderEntry>& entries, PresetStore& store,
-                                                  const PresetPath& path, const std::string& text,
-                                                  const std::optional<AppVersion>& app) {
+Result<std::pair<std::string, std::size_t>> admit(FolderEntries& entries, PresetStore& store, const PresetPath& path,
+                                                  const std::string& text, const std::optional<AppVersion>& app) {
   auto name = valid_name(path.name);
   if (!name) return fail(name.error());
   auto preset = Preset::parse(text);
@@ -65,7 +79,7 @@ Result<std::pair<std::string, std::size_t>> admit(std::vector<FolderEntry>& entr
   if (app) {
     if (const Status accepted = app->accepts(preset->product, preset->version); !accepted) return fail(accepted.error());
   }
-  auto index = folder_index(entries, store, path.folder);
+  auto index = entries.index_of(store, path.folder);
   if (!index) return fail(index.error());
   return std::pair{std::move(*name), *index};
 }
@@ -74,9 +88,9 @@ Result<std::pair<std::string, std::size_t>> admit(std::vector<FolderEntry>& entr
 
 LibraryImport import_library(PresetStore& store, const Library& library, const std::optional<AppVersion>& app) {
   LibraryImport outcome;
-  std::vector<FolderEntry> entries = folder_entries(store);
+  FolderEntries entries(store);
   for (const std::string& folder : library.folders) {
-    if (auto index = folder_index(entries, store, folder); !index) {
+    if (auto index = entries.index_of(store, folder); !index) {
       outcome.skipped.push_back("folder " + about(folder, index.error()));
     }
   }
@@ -87,16 +101,15 @@ LibraryImport import_library(PresetStore& store, const Library& library, const s
       continue;
     }
     const auto& [name, index] = *admitted;
-    FolderEntry& entry = entries[index];
-    std::string target = name;
-    for (std::size_t n = 2; entry.holds(ascii_lower(target)); ++n) target = name + " " + std::to_string(n);
+    FolderEntry& entry = entries.at(index);
+    const std::string target = entry.free_name(name);
     if (const Status written = store.write(PresetPath{target, entry.name}, text); !written) {
       outcome.skipped.push_back(about(path.name, written.error()));
       continue;
     }
     ++outcome.imported;
     if (target != name) ++outcome.renamed;
-    entry.lower_names.push_back(ascii_lower(target));
+    entry.lower_names.insert(ascii_lower(target));
   }
   return outcome;
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "base/result.h"
 
@@ -16,9 +17,28 @@ inline constexpr std::size_t LIBRARY_FILE_LIMIT = std::size_t{64} << 20;  // 64 
 inline constexpr std::string_view NOT_A_FILE = "not a regular file";
 inline constexpr std::string_view NOT_UTF8 = "not UTF-8 text";
 
-// The file's whole text. The path is used as the bytes it is. Errors: the system's description,
-// NOT_A_FILE for a folder, a pipe or a device, "larger than {} MiB" past the limit, NOT_UTF8.
+// Why a file could not be read.
+struct Unreadable {
+  enum class Why { Missing, NotAFile, TooLarge, NotUtf8, System };
+  Why why;
+  std::string detail;   // the system's description
+  std::size_t limit = 0;  // for TooLarge
+
+  // "No such file or directory", NOT_A_FILE, "larger than 1 MiB", NOT_UTF8 or the description.
+  std::string message() const;
+  // The same worded to follow a quoted name: "has gone", "isn't a file", "is larger than 1 MiB",
+  // "isn't UTF-8 text", "can't be read: {description}".
+  std::string after_name() const;
+};
+
+// The file's whole text, or why not. The path is used as the bytes it is.
+std::variant<std::string, Unreadable> read_outside(const std::string& path, std::size_t limit);
+
+// The file's whole text; the failure is Unreadable::message.
 Result<std::string> read_outside_file(const std::string& path, std::size_t limit);
+
+// "larger than {} MiB".
+std::string larger_than(std::size_t limit);
 
 // The limit for a file of that name: a library's for ".presetbank", a preset's otherwise.
 std::size_t import_limit(std::string_view file_name);

@@ -6,6 +6,12 @@
 
 namespace quillframe {
 
+Result<std::string> PresetStore::read_text(const PresetPath& path) const {
+  std::optional<std::string> text = read(path);
+  if (!text) return fail(std::string(PRESET_GONE));
+  return std::move(*text);
+}
+
 Result<std::string> PresetStore::create_folder() {
   std::vector<std::string> taken;
   for (const Folder& folder : tree()) {

@@ -65,6 +65,12 @@ std::optional<std::string> SharedStore::read(const PresetPath& path) const {
   return held.store()->read(path);
 }
 
+Result<std::string> SharedStore::read_text(const PresetPath& path) const {
+  const Reading held(*box_);
+  if (!held.store()) return fail(std::string(STORE_BUSY));
+  return held.store()->read_text(path);
+}
+
 bool SharedStore::exists(const PresetPath& path) const {
   const Reading held(*box_);
   return held.store() && held.store()->exists(path);

@@ -1,6 +1,6 @@
 #pragma once
 // SharedStore: one preset store shared by several owners on the main thread (the preset session,
-// the browser, dialogs). Looking (tree, read, exists, problem) may overlap with other looks;
+// the browser, dialogs). Looking (tree, read, read_text, exists, problem) may overlap with other looks;
 // every other operation needs the store to itself. Nobody waits: an operation that finds the
 // store in use fails at once with STORE_BUSY (a look gives nothing).
 
@@ -22,6 +22,7 @@ class SharedStore final : public PresetStore {
 
   std::vector<Folder> tree() const override;
   std::optional<std::string> read(const PresetPath& path) const override;
+  Result<std::string> read_text(const PresetPath& path) const override;
   Status write(const PresetPath& path, std::string_view text) override;
   Status remove(const PresetPath& path) override;
   Status add_folder(std::string_view name) override;

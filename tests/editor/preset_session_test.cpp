@@ -188,12 +188,34 @@ TEST(PresetStep, Messages) {
   EXPECT_EQ(s.value(GAIN), before);
   EXPECT_FALSE(s.presets().name);
 
-  // Listed but no longer readable as a preset file (here: grown past the size limit), as when
-  // it is deleted between the listing and the read.
+  // Listed but not readable as a preset file: the message says why; the file has not gone.
   s.presets().name = "Bad";
   s.presets().place = Place::user();
-  put_file(s.root / "Gone.preset", std::string(PRESET_FILE_LIMIT + 1, 'x'));
-  EXPECT_EQ(s.step(true), "\u201cGone\u201d has gone");
+  put_file(s.root / "Big.preset", std::string(PRESET_FILE_LIMIT + 1, 'x'));
+  EXPECT_EQ(s.step(false), "\u201cBig\u201d is larger than 1 MiB");
+}
+
+TEST(PresetStep, MovesPastPresetsItCannotLoad) {
+  Session s(NO_FACTORY);
+  s.user({"A", std::nullopt}, user_preset("A", 1));
+  s.user({"B", std::nullopt}, "name = B\np1 = loud\n");
+  s.user({"D", std::nullopt}, user_preset("D", 4));
+  put_file(s.root / "C.preset", "name = caf\xE9\n");
+  const std::string b_fails = "\u201cB\u201d: line 2: \"loud\" is not a number";
+  const std::string c_fails = "\u201c" "C\u201d isn't UTF-8 text";
+  EXPECT_EQ(s.step(true), "<loaded>");
+  EXPECT_EQ(s.presets().name, "A");
+  EXPECT_EQ(s.step(true), b_fails);
+  EXPECT_EQ(s.step(true), c_fails);
+  EXPECT_EQ(s.step(true), "<loaded>");
+  EXPECT_EQ(s.presets().name, "D");
+  EXPECT_EQ(s.value(GAIN), 4);
+  EXPECT_EQ(s.step(false), c_fails);
+  EXPECT_EQ(s.step(false), b_fails);
+  EXPECT_EQ(s.step(false), "<loaded>");
+  EXPECT_EQ(s.presets().name, "A");
+  EXPECT_EQ(s.step(false), "<loaded>");  // wraps to the last
+  EXPECT_EQ(s.presets().name, "D");
 }
 
 TEST(PresetSave, InPlaceRewritesTheUserPresetAndClearsTheMark) {
@@ -256,7 +278,7 @@ TEST(PresetImport, FlashesEachOutcome) {
       {"version = 0.3.1\nname = Imported One\np1 = 4", "Imported \u201cImported One\u201d"},
       {"product = Quenbury\nversion = 0.2.4\nname = Old",
        "Couldn't import: it was made by Quenbury 0.2.4; this is 0.3.1, which reads 0.3.x"},
-      {"name = Unversioned", "Couldn't import: it was made by Quenbury 0.1.0; this is 0.3.1, which reads 0.3.x"},
+      {"name = Unversioned", "Imported \u201cUnversioned\u201d"},  // counts as made by this version
       {"name = x\np1 = nan", "Couldn't import: line 2: \"nan\" is not a number"},
       {library, "Imported 2 presets"},
       {library, "Imported 2 presets (2 renamed)"},

@@ -1,4 +1,5 @@
-// Which presets a product accepts: its own name in any ASCII case, the same major.minor line.
+// Which presets a product accepts: its own name in any ASCII case, the same major.minor line or
+// no version at all.
 
 #include "presets/app_version.h"
 
@@ -17,7 +18,10 @@ struct Case {
 
 TEST(AppVersion, Accepts) {
   const Case cases[] = {
-      {std::nullopt, std::nullopt, "it was made by Quenbury 0.1.0; this is 0.3.1, which reads 0.3.x"},
+      // No version line: made by this major.minor, so no version the file never stated is named.
+      {std::nullopt, std::nullopt, nullptr},
+      {"Quenbury", std::nullopt, nullptr},
+      {"Other", std::nullopt, "it is a Other preset, not Quenbury"},
       {"Quenbury", "0.3.1", nullptr},
       {"QUENBURY", "0.3.9", nullptr},
       {" quenbury ", " 0.3.0-beta+7 ", nullptr},

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "presets/dir_store.h"
+#include "presets/outside_file.h"
 #include "presets/temp_folder.h"
 
 namespace quillframe {
@@ -181,6 +182,57 @@ TEST_F(LibraryStoreTest, SectionsThatTryToEscapeImportNothingOutside) {
     if (entry.is_regular_file()) outside.push_back(entry.path());
   }
   EXPECT_EQ(outside, std::vector<fs::path>{});
+}
+
+TEST(Library, MoreThanTheLimitOfSectionsIsRefusedWhole) {
+  std::string text = "# quillframe preset library\nlibrary = 1\n";
+  for (std::size_t i = 0; i < LIBRARY_SECTION_LIMIT / 2; ++i) text += "[Pad]\nname = Pad\n[F" + std::to_string(i) + "/]\n";
+  const auto at_limit = parse_library(text);
+  ASSERT_TRUE(at_limit) << at_limit.error();
+  EXPECT_EQ(at_limit->presets.size() + at_limit->folders.size(), LIBRARY_SECTION_LIMIT);
+  EXPECT_EQ(parse_library(text + "[]\n").error(),
+            "it holds more than 10000 presets and folders; split it into smaller libraries");
+}
+
+TEST_F(LibraryStoreTest, ClashingNamesTakeTheFirstFreeNumbers) {
+  ASSERT_TRUE(store_.write({"Pad", std::nullopt}, preset("Pad")));
+  ASSERT_TRUE(store_.write({"pad 3", std::nullopt}, preset("pad 3")));
+  std::string text = "# quillframe preset library\nlibrary = 1\n";
+  for (int i = 0; i < 3; ++i) text += "[Pad]\n" + preset("Pad") + "[Keys/Pad]\n" + preset("Pad");
+  text += "[Pad 2]\n" + preset("Pad 2");  // taken by now: renamed in turn
+  const auto library = parse_library(text);
+  ASSERT_TRUE(library) << library.error();
+  const LibraryImport imported = import_library(store_, *library, APP);
+  EXPECT_EQ(imported.summary(), "Imported 7 presets (6 renamed)");
+  EXPECT_EQ(store_.tree(), (std::vector<Folder>{
+                               Folder{std::nullopt, {"Pad", "Pad 2", "Pad 2 2", "pad 3", "Pad 4", "Pad 5"}},
+                               Folder{"Keys", {"Pad", "Pad 2", "Pad 3"}},
+                           }));
+}
+
+TEST_F(LibraryStoreTest, WhatTheStoreCouldNotReadBackIsSkippedNotWritten) {
+  const std::string huge = preset("Huge") + "comment = " + std::string(PRESET_FILE_LIMIT, 'x') + "\n";
+  const auto library = parse_library("# quillframe preset library\nlibrary = 1\n[Huge]\n" + huge + "[Good]\n" +
+                                     preset("Good"));
+  ASSERT_TRUE(library) << library.error();
+  const LibraryImport imported = import_library(store_, *library, APP);
+  EXPECT_EQ(imported.summary(), "Imported 1 preset (1 skipped: \u201cHuge\u201d: it is larger than 1 MiB)");
+  EXPECT_FALSE(store_.exists({"Huge", std::nullopt}));
+  EXPECT_EQ(store_.tree(), (std::vector<Folder>{Folder{std::nullopt, {"Good"}}}));
+}
+
+TEST_F(LibraryStoreTest, ExportSaysWhatItLeftOutAndWhy) {
+  ASSERT_TRUE(store_.write({"Good", std::nullopt}, preset("Good")));
+  testing::put_file(root_ / "Big.preset", std::string(PRESET_FILE_LIMIT + 1, 'x'));
+  fs::create_directories(root_ / "Keys");
+  testing::put_file(root_ / "Keys" / "Latin.preset", "name = caf\xE9\n");
+  const LibraryExport out = export_library(store_, APP);
+  EXPECT_EQ(out.presets, 1u);
+  EXPECT_EQ(out.left_out, (std::vector<std::string>{"\u201c" "Big\u201d is larger than 1 MiB",
+                                                    "\u201cKeys/Latin\u201d isn't UTF-8 text"}));
+  EXPECT_EQ(out.left_out_note(), "2 presets left out: \u201c" "Big\u201d is larger than 1 MiB");
+  EXPECT_EQ(out.text.find("caf"), std::string::npos);
+  EXPECT_EQ(export_library(DirStore(temp_.path() / "None"), APP).left_out_note(), "");
 }
 
 TEST(LibrarySummary, Forms) {

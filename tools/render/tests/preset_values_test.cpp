@@ -27,8 +27,9 @@ TEST(PresetValues, ClampedRoundedAndDefaultedByTheReportedParameters) {
 }
 
 TEST(PresetValues, Refusals) {
-  EXPECT_EQ(preset_values("name = x\n", PARAMS, APP).error(),
-            "the preset is refused: it was made by Quenbury 0.1.0; this is 0.3.1, which reads 0.3.x");
+  EXPECT_EQ(preset_values("version = 0.2.4\nname = x\n", PARAMS, APP).error(),
+            "the preset is refused: it was made by Quenbury 0.2.4; this is 0.3.1, which reads 0.3.x");
+  EXPECT_TRUE(preset_values("name = x\n", PARAMS, APP));  // no version line: made by this version
   EXPECT_EQ(preset_values("product = Other\nversion = 0.3.1\nname = x\n", PARAMS, APP).error(),
             "the preset is refused: it is a Other preset, not Quenbury");
   EXPECT_EQ(preset_values("version = 0.3.1\np1 = 3\n", PARAMS, APP).error(),
