@@ -19,5 +19,6 @@ const clap_abi::PluginTail* tail_extension();
 const clap_abi::PluginStateContext* state_context_extension();
 const clap_abi::PluginRemoteControls* remote_controls_extension();
 const clap_abi::PluginPresetLoad* preset_load_extension();
+const clap_abi::PluginParamIndication* param_indication_extension();
 
 }  // namespace quillframe

@@ -284,6 +284,7 @@ const void* Instance::extension(const char* id) const {
     return record_.remote_pages.empty() ? nullptr : remote_controls_extension();
   }
   if (is(clap_abi::EXT_PRESET_LOAD, clap_abi::EXT_PRESET_LOAD_COMPAT)) return preset_load_extension();
+  if (is(clap_abi::EXT_PARAM_INDICATION, clap_abi::EXT_PARAM_INDICATION_COMPAT)) return param_indication_extension();
   if (std::strcmp(id, CLAP_EXT_PARAMS) == 0) return params_extension();
   if (std::strcmp(id, CLAP_EXT_STATE) == 0) return state_extension();
   if (std::strcmp(id, CLAP_EXT_GUI) == 0) return gui_extension();

@@ -20,7 +20,12 @@ void build_control_states(const EditorState& state, const Compositor& compositor
   if (states.size() != layout.controls.size()) stop("one state per control");
   for (const Control& control : layout.controls) {
     if (!compositor.will_draw(control.id)) continue;
-    ControlState s = state.controller().binding(control.id).display(state.model());
+    const Binding& binding = state.controller().binding(control.id);
+    ControlState s = binding.display(state.model());
+    // The mark of the parameter the control stands for: the first its binding reads.
+    if (const auto params = binding.params(); !params.empty() && params[0] < state.indications().size()) {
+      s.mark = state.indications()[params[0]];
+    }
     s.hovered = highlight.hovered == control.id;
     s.pressed = highlight.pressed == control.id;
     s.focused = highlight.focused == control.id;

@@ -89,6 +89,7 @@ EditorState::EditorState(const Layout& layout, std::span<const ParamSpec> params
   if (const Status fits = check_definition(layout, params, bindings); !fits) stop(fits.error());
   controller_ = Controller(std::move(bindings));
   param_controls_.resize(params.size());
+  indications_.resize(params.size());
   for (const Control& control : layout.controls) {
     for (const std::uint32_t index : controller_.binding(control.id).params()) {
       param_controls_[index].push_back(control.id);

@@ -17,6 +17,7 @@
 #include "base/result.h"
 #include "editor/live.h"
 #include "editor/panels/theme.h"
+#include "ui/control_mark.h"
 #include "editor/preset_session.h"
 #include "editor/ui_pairs.h"
 #include "model/binding.h"
@@ -194,6 +195,12 @@ class EditorState {
   const Live& live() const { return live_; }
   Theme& theme() { return theme_; }
   const Theme& theme() const { return theme_; }
+  // The host's mapping and automation of each parameter, by index, marked on the controls that
+  // show it; never saved. An index past the table is ignored.
+  std::span<const ControlMark> indications() const { return indications_; }
+  void set_indication(std::uint32_t param, const ControlMark& mark) {
+    if (param < indications_.size()) indications_[param] = mark;
+  }
   EngineLink& link() { return *link_; }
   std::uint64_t engine_cursor() const { return engine_cursor_; }
   std::uint64_t view_cursor() const { return view_cursor_; }
@@ -219,6 +226,7 @@ class EditorState {
   PresetSession presets_;
   Live live_;
   Theme theme_;
+  std::vector<ControlMark> indications_;
   std::uint64_t engine_cursor_ = 0;
   std::uint64_t view_cursor_ = 0;
   std::weak_ptr<const void> view_hold_;

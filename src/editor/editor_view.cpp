@@ -80,6 +80,7 @@ EditorView::EditorView(EditorState& state, std::unique_ptr<RasterSource> facepla
       faceplate_(std::move(faceplate)),
       lettering_(&lettering()),
       theme_(state.theme()),
+      drawn_indications_(state.indications().begin(), state.indications().end()),
       view_hold_(state.hold_view()) {
   state.compact_log();
   sync_pages(state);
@@ -378,6 +379,7 @@ void EditorView::sync(EditorState& state) {
 
   if (state.take_pages_changed()) sync_pages(state);
   sync_highlight();
+  sync_indications(state);
 
   const std::vector<ControlId> changed = update_editor_widgets(state, editor_widgets_);
   for (const ControlId control : changed) compositor_.damage_control(control);
@@ -395,6 +397,16 @@ void EditorView::sync(EditorState& state) {
 
   sync_tip(state, saw_events, changed);
   synced_ = true;
+}
+
+void EditorView::sync_indications(const EditorState& state) {
+  const std::span<const ControlMark> now = state.indications();
+  if (std::ranges::equal(now, drawn_indications_)) return;
+  for (std::uint32_t param = 0; param < now.size(); ++param) {
+    if (param < drawn_indications_.size() && now[param] == drawn_indications_[param]) continue;
+    for (const ControlId control : state.param_controls(param)) compositor_.damage_control(control);
+  }
+  drawn_indications_.assign(now.begin(), now.end());
 }
 
 void EditorView::sync_flash(const EditorState& state) {
@@ -487,7 +499,7 @@ bool EditorView::needs_sync(const EditorState& state) const {
   const std::optional<std::string>& flash = state.presets().flash;
   const bool flash_differs = flash ? !flash_ || flash_->text != *flash : flash_.has_value();
   return !synced_ || state.view_events_pending() || state.pages_changed() || state.theme() != theme_ ||
-         flash_differs;
+         flash_differs || !std::ranges::equal(state.indications(), drawn_indications_);
 }
 
 std::span<const PixelRect> EditorView::render(EditorState& state, Pixmap& target) {

@@ -98,6 +98,8 @@ class EditorView {
   void sync(EditorState& state);
   void sync_flash(const EditorState& state);
   void sync_highlight();
+  // Damages the controls of every parameter whose host indication changed since the last draw.
+  void sync_indications(const EditorState& state);
   void sync_tip(const EditorState& state, bool saw_events, std::span<const ControlId> changed_widgets);
   void sync_pages(const EditorState& state);
   void read_io(EditorState& state);
@@ -120,6 +122,7 @@ class EditorView {
   std::unique_ptr<RasterSource> faceplate_;
   const Lettering* lettering_;
   Theme theme_;
+  std::vector<ControlMark> drawn_indications_;  // the state's indications as last drawn
   double now_ = 0;
   bool seeded_ = false;
   Highlight drawn_highlight_;

@@ -252,6 +252,7 @@ void Compositor::draw_controls(Pixmap& scratch, const PixelRect& w, const Transf
     if (blend) save_pixels(scratch, under, dim_save_);
     widget.draw(scratch, control.rect, transform, state);
     if (blend) blend_dimmed(scratch, under, dim_save_);
+    draw_control_mark(scratch, control.rect, transform, state.mark);
   }
 }
 

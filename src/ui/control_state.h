@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "ui/control_mark.h"
+
 namespace quillframe {
 
 struct ControlState {
@@ -15,6 +17,7 @@ struct ControlState {
   bool focused = false;     // the control took keyboard focus with the last press
   bool selected = false;    // tabs only: the tab's page is shown
   bool dimmed = false;      // the control's function is currently inactive
+  ControlMark mark;         // the host's mapping and automation of the control's parameter
 
   friend constexpr bool operator==(const ControlState&, const ControlState&) = default;
 };

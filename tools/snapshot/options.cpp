@@ -103,6 +103,14 @@ quillframe::Status take(std::string_view option, std::string_view value, Options
     auto setting = tools::parse_setting(value);
     if (!setting) return fail(setting.error());
     scene.settings.push_back(std::move(*setting));
+  } else if (option == "--indicate") {
+    const std::size_t equals = value.rfind('=');
+    constexpr std::string_view KINDS[] = {"mapped", "present", "playing", "recording", "overriding"};
+    const std::string_view kind = equals == std::string_view::npos ? "" : value.substr(equals + 1);
+    if (equals == 0 || std::ranges::find(KINDS, kind) == std::end(KINDS)) {
+      return fail("--indicate needs NAME=mapped, present, playing, recording or overriding, not " + quoted(value));
+    }
+    scene.indications.push_back({std::string(value.substr(0, equals)), std::string(kind)});
   } else if (option == "--scale") {
     const std::optional<float> scale = finite_number(value);
     if (!scale || !(*scale > 0)) return fail("--scale needs a positive number, not " + quoted(value));
@@ -146,18 +154,20 @@ quillframe::Status take(std::string_view option, std::string_view value, Options
   return {};
 }
 
-constexpr std::string_view VALUED[] = {"--preset", "--set",   "--scale", "--zoom",  "--out",   "--move", "--press",
+constexpr std::string_view VALUED[] = {"--preset", "--set",   "--indicate", "--scale", "--zoom",  "--out",   "--move", "--press",
                                        "--press-right", "--drag", "--wheel", "--key", "--type", "--wait"};
 
 }  // namespace
 
 std::string usage_text() {
-  return "usage: quenbury-snapshot [--preset GROUP/NAME] [--set NAME=TEXT]... [--zoom Z] [--scale S] [STEP]... --out FILE.png\n"
+  return "usage: quenbury-snapshot [--preset GROUP/NAME] [--set NAME=TEXT]... [--indicate NAME=HOW]... [--zoom Z] [--scale S] [STEP]... --out FILE.png\n"
          "  Draws the editor as a new instance shows it (with the presets of the folder under HOME),\n"
          "  plays the steps into it with a fake clock,\n"
          "  and writes the frame as a PNG of base x zoom x scale pixels.\n"
          "  --preset GROUP/NAME a factory preset loaded first, as a host load (\"Lo-Fi/Telephone\")\n"
          "  --set NAME=TEXT     a parameter by name, with a value as typed (\"Gain=6 dB\", \"Auto Gain=On\")\n"
+         "  --indicate NAME=HOW the host's mark on a parameter: mapped (a controller is mapped to it), or its\n"
+         "                      automation present, playing, recording or overriding; repeat to combine\n"
          "  --zoom Z            the editor's zoom step: 0.75, 1, 1.25, 1.5 or 2 (default 1)\n"
          "  --scale S           the display's physical pixels per point (default 1)\n"
          "  --out FILE          where to write the PNG\n"

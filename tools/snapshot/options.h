@@ -68,10 +68,19 @@ struct WaitStep {
 
 using Step = std::variant<MoveStep, PressStep, ReleaseStep, DragStep, WheelStep, KeyStep, TypeStep, WaitStep>;
 
+// A host's indication on a parameter: "mapped" (a controller is mapped to it) or its automation
+// state ("present", "playing", "recording", "overriding").
+struct Indication {
+  std::string param;
+  std::string kind;
+  bool operator==(const Indication&) const = default;
+};
+
 // What to draw: settings first, then the script in order; a frame of base x zoom x scale pixels.
 struct Scene {
   std::optional<std::string> preset;  // a factory preset's GROUP/NAME, loaded before the settings
   std::vector<ParamSetting> settings;
+  std::vector<Indication> indications;
   std::vector<Step> script;
   float zoom = 1;
   float scale = 1;

@@ -35,17 +35,41 @@ constexpr double START_MS = 1000;  // the fake clock's first reading
 constexpr double INPUT_MS = 1;     // time between two input steps
 constexpr double TICK_MS = 8;
 
+// The index of the parameter of that name.
+Result<std::uint32_t> param_named(const quillframe::EditorState& state, const std::string& name) {
+  const auto specs = state.model().specs();
+  const auto found =
+      std::find_if(specs.begin(), specs.end(), [&](const quillframe::ParamSpec& spec) { return spec.name == name; });
+  if (found == specs.end()) return fail("no parameter is named \"" + name + "\"");
+  return static_cast<std::uint32_t>(found - specs.begin());
+}
+
 // Settings arrive as a host would send them: through the model, dimming included.
 Status apply(quillframe::EditorState& state, std::span<const ParamSetting> settings) {
-  const auto specs = state.model().specs();
   for (const ParamSetting& setting : settings) {
-    const auto found = std::find_if(specs.begin(), specs.end(),
-                                    [&](const quillframe::ParamSpec& spec) { return spec.name == setting.name; });
-    if (found == specs.end()) return fail("no parameter is named \"" + setting.name + "\"");
-    const std::optional<float> value = found->parse(setting.text);
+    const Result<std::uint32_t> index = param_named(state, setting.name);
+    if (!index) return fail(index.error());
+    const std::optional<float> value = state.model().specs()[*index].parse(setting.text);
     if (!value) return fail("\"" + setting.text + "\" is not a value of " + setting.name);
-    const auto index = static_cast<std::uint32_t>(found - specs.begin());
-    state.handle_host(quillframe::HostUpdate{quillframe::HostUpdate::Param{index, *value}});
+    state.handle_host(quillframe::HostUpdate{quillframe::HostUpdate::Param{*index, *value}});
+  }
+  return {};
+}
+
+// Indications arrive as a host sets them, with the marks' own colours.
+Status indicate(quillframe::EditorState& state, std::span<const Indication> indications) {
+  for (const Indication& indication : indications) {
+    const Result<std::uint32_t> found = param_named(state, indication.param);
+    if (!found) return fail(found.error());
+    const std::uint32_t index = *found;
+    quillframe::ControlMark mark = state.indications()[index];
+    using quillframe::Automation;
+    if (indication.kind == "mapped") mark.mapping = quillframe::MAPPING_COLOUR;
+    if (indication.kind == "present") mark.automation = Automation::Present;
+    if (indication.kind == "playing") mark.automation = Automation::Playing;
+    if (indication.kind == "recording") mark.automation = Automation::Recording;
+    if (indication.kind == "overriding") mark.automation = Automation::Overriding;
+    state.set_indication(index, mark);
   }
   return {};
 }
@@ -171,6 +195,7 @@ Result<quillframe::Pixmap> render_frame(const Scene& scene) {
   if (Status applied = apply(state, std::span<const ParamSetting>(scene.settings)); !applied) {
     return fail(applied.error());
   }
+  if (Status marked = indicate(state, scene.indications); !marked) return fail(marked.error());
 
   quillframe::EditorView view(state, quillframe::faceplate_source(*product.faceplate));
   view.set_scale(scene.zoom * scene.scale);

@@ -26,6 +26,10 @@ TEST(SnapshotOptions, ReadsSettingsZoomScaleAndOutput) {
   EXPECT_EQ(options->scene.zoom, 2.0f);
   EXPECT_EQ(options->output, "a.png");
 
+  const auto marks = parse({"--indicate", "Gain=mapped", "--indicate", "Bit Depth=recording", "--out", "a.png"});
+  ASSERT_TRUE(marks) << marks.error();
+  EXPECT_EQ(marks->scene.indications, (std::vector<Indication>{{"Gain", "mapped"}, {"Bit Depth", "recording"}}));
+
   const auto preset = parse({"--preset", "lo-fi/telephone", "--out", "a.png"});
   ASSERT_TRUE(preset) << preset.error();
   EXPECT_EQ(preset->scene.preset, "lo-fi/telephone");
@@ -95,6 +99,12 @@ TEST(SnapshotOptions, RefusesWhatItCannotUse) {
       {{"--key", "Ctrl+", "--out", "a.png"}, key_needs + "\"Ctrl+\""},
       {{"--key", "Ctrl+Hyper", "--out", "a.png"}, key_needs + "\"Ctrl+Hyper\""},
       {{"--type", "", "--out", "a.png"}, "--type needs the text to type"},
+      {{"--indicate", "Gain", "--out", "a.png"},
+       "--indicate needs NAME=mapped, present, playing, recording or overriding, not \"Gain\""},
+      {{"--indicate", "Gain=automated", "--out", "a.png"},
+       "--indicate needs NAME=mapped, present, playing, recording or overriding, not \"Gain=automated\""},
+      {{"--indicate", "=mapped", "--out", "a.png"},
+       "--indicate needs NAME=mapped, present, playing, recording or overriding, not \"=mapped\""},
       {{"--release", "now", "--out", "a.png"}, "unknown option now"},
   };
   for (const Case& c : cases) {

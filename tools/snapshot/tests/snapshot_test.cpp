@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "quenbury/layout.h"
+#include "ui/control_mark.h"
 
 namespace quenbury::snapshot {
 namespace {
@@ -81,8 +82,10 @@ double difference_in(const Pixmap& a, const Pixmap& b, const quillframe::Rect& r
   return sum;
 }
 
-double difference(const Pixmap& a, const Pixmap& b, quillframe::ControlId id) {
-  return difference_in(a, b, CONTROLS[id].rect);
+// Over the control's rect, scaled to a frame drawn at that zoom.
+double difference(const Pixmap& a, const Pixmap& b, quillframe::ControlId id, float zoom = 1) {
+  const quillframe::Rect r = CONTROLS[id].rect;
+  return difference_in(a, b, {r.x * zoom, r.y * zoom, r.width * zoom, r.height * zoom});
 }
 
 TEST(Snapshot, AutoGainDimsGainAndLightsDecayAndDetect) {
@@ -119,6 +122,31 @@ TEST(Snapshot, AFactoryPresetLoadsBeforeTheSettings) {
   const auto overridden = render_frame(preset);
   ASSERT_TRUE(overridden);
   EXPECT_GT(difference(*overridden, *loaded, control::BIT_DEPTH), 0) << "a setting after the preset wins";
+}
+
+TEST(Snapshot, AHostsIndicationsMarkOnlyTheirControlsAtEveryZoom) {
+  for (const float zoom : {1.0f, 2.0f}) {
+    Scene marked = at_scale(zoom);
+    marked.indications = {{"Gain", "mapped"}, {"Bit Depth", "playing"}, {"Stereo", "recording"}};
+    const auto plain = render_frame(at_scale(zoom));
+    const auto frame = render_frame(marked);
+    ASSERT_TRUE(plain && frame) << frame.error();
+    for (const quillframe::Control& c : CONTROLS) {
+      const bool is_marked = c.id == control::GAIN || c.id == control::BIT_DEPTH || c.id == control::STEREO;
+      if (is_marked) {
+        EXPECT_GT(difference(*plain, *frame, c.id, zoom), 0) << c.name << " at zoom " << zoom;
+      } else {
+        EXPECT_EQ(difference(*plain, *frame, c.id, zoom), 0) << c.name << " at zoom " << zoom;
+      }
+    }
+    // The mapping dot in the gain knob's top right, in the mapping's blue.
+    const quillframe::Point dot = quillframe::mapping_mark_centre(CONTROLS[control::GAIN].rect);
+    const Pixel p = quillframe::pixel_at(*frame, static_cast<int>(dot.x * zoom), static_cast<int>(dot.y * zoom));
+    EXPECT_GT(p.b, p.r + 60) << "zoom " << zoom;
+  }
+  Scene unknown = at_scale(1);
+  unknown.indications = {{"Volume", "mapped"}};
+  EXPECT_EQ(render_frame(unknown).error(), "no parameter is named \"Volume\"");
 }
 
 TEST(Snapshot, SettingsNamingNoParameterOrValueFail) {
