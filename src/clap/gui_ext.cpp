@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "base/diagnostic.h"
@@ -156,6 +157,13 @@ bool set_size(const clap_plugin_t* plugin, std::uint32_t width, std::uint32_t he
   return true;
 }
 
+// The user's preset folder when it exists, for the file dialogs to start in; empty otherwise.
+std::string dialog_folder(const ProductRecord& record) {
+  const std::optional<std::filesystem::path> folder = record.preset_folder ? record.preset_folder() : std::nullopt;
+  std::error_code error;
+  return folder && std::filesystem::is_directory(*folder, error) ? folder->string() : std::string();
+}
+
 bool set_parent(const clap_plugin_t* plugin, const clap_window_t* window) noexcept {
   auto* self = Instance::main_side(plugin, "gui.set_parent");
   if (!self) return false;
@@ -180,7 +188,7 @@ bool set_parent(const clap_plugin_t* plugin, const clap_window_t* window) noexce
     }
     if (!self->record().faceplate) return cannot_open("the product has no faceplate");
     OpenOptions options{std::string(self->record().name), base->width, base->height, main.zoom,
-                        main.display_scale()};
+                        main.display_scale(), dialog_folder(self->record())};
     auto opened = open_embedded(window->x11, options, main.editor, faceplate_source(*self->record().faceplate));
     if (!opened) return cannot_open(opened.error());
     if (!main.timer) {

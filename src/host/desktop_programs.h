@@ -16,7 +16,8 @@ struct DesktopSetup {
   std::uint64_t parent_window = 0;
   // The folders to look for programs in, separated by ':' as in PATH.
   std::string search_path;
-  // The folder an export suggests first; the root when it is not absolute.
+  // The folder the dialogs start in (HOME, or the preset folder when there is one); the root
+  // when it is not absolute.
   std::string home;
 
   // The setup from this process's PATH and HOME.

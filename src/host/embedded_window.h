@@ -19,6 +19,8 @@ struct OpenOptions {
   float base_height = 0;
   float zoom = 1.0f;
   double scale = 1.0;  // the display's backing scale: physical pixels per point at zoom 1
+  // Where the file dialogs start: the user's preset folder when it exists; else HOME.
+  std::string dialog_folder;
 };
 
 class EmbeddedWindow {

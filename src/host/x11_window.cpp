@@ -85,16 +85,18 @@ Result<std::unique_ptr<X11Window>> X11Window::open(xcb_window_t parent, const Op
   std::unique_ptr<X11Window> window(
       new X11Window(std::move(connection.value()), std::move(editor), std::move(view), options));
   if (Status created = window->create(parent, options.title); !created) return fail(created.error());
-  window->install_services(top_level_of(window->connection_->xcb(), parent), options.title);
+  window->install_services(top_level_of(window->connection_->xcb(), parent), options);
   return window;
 }
 
-void X11Window::install_services(xcb_window_t top_level, const std::string& title) {
+void X11Window::install_services(xcb_window_t top_level, const OpenOptions& options) {
+  const std::string& title = options.title;
   drop_target_ = std::make_unique<X11DropTarget>(*connection_, window_, top_level, [this](X11Drop drop) {
     return deliver(RawDrop{DroppedFiles{std::move(drop.paths)}, pointer_.to_points(drop.x, drop.y)});
   });
   xcb_flush(connection_->xcb());
-  const DesktopSetup setup = DesktopSetup::from_environment(top_level);
+  DesktopSetup setup = DesktopSetup::from_environment(top_level);
+  if (!options.dialog_folder.empty()) setup.home = options.dialog_folder;
   sheet_ = Sheet::for_window(setup, title);
   clipboard_ = std::make_shared<X11Clipboard>(*connection_);
   auto state = editor_.try_borrow();

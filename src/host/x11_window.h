@@ -49,7 +49,7 @@ class X11Window final : public EmbeddedWindow {
             std::unique_ptr<EditorView> view, const OpenOptions& options);
   Status create(xcb_window_t parent, const std::string& title);
   // Takes file drops, and gives the editor the clipboard, the desktop's file dialogs and text prompt, attached to the host's window.
-  void install_services(xcb_window_t top_level, const std::string& title);
+  void install_services(xcb_window_t top_level, const OpenOptions& options);
   Status apply_scale();
   void resize_now();
   void set_embed_info(bool mapped);

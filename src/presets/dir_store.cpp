@@ -16,7 +16,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view EXTENSION = "preset";
-constexpr std::string_view PRESETS_UNDER_HOME = "Library/Audio/Presets";
 
 Failure error_at(const fs::path& path, const std::error_code& error) { return fail(path_error(path, error)); }
 
@@ -94,17 +93,6 @@ bool lies_within(const fs::path& inner, const fs::path& folder) {
     ++at;
   }
   return true;
-}
-
-std::optional<DirStore> DirStore::under_home(const char* home, std::string_view vendor, std::string_view product) {
-  if (home == nullptr || home[0] == '\0') return std::nullopt;
-  const fs::path base(home);
-  if (!base.is_absolute()) return std::nullopt;
-  return DirStore(base / fs::path(PRESETS_UNDER_HOME) / fs::path(std::string(vendor)) / fs::path(std::string(product)));
-}
-
-std::optional<DirStore> DirStore::default_for(std::string_view vendor, std::string_view product) {
-  return under_home(std::getenv("HOME"), vendor, product);
 }
 
 Result<fs::path> DirStore::made_root() const {

@@ -21,12 +21,6 @@ class DirStore final : public PresetStore {
   // The folder is created only when something is written.
   explicit DirStore(std::filesystem::path root) : root_(std::move(root)) {}
 
-  // HOME / "Library/Audio/Presets" / vendor / product; nothing when HOME is unset, empty or
-  // not an absolute path.
-  static std::optional<DirStore> default_for(std::string_view vendor, std::string_view product);
-  // The same from a HOME value given here.
-  static std::optional<DirStore> under_home(const char* home, std::string_view vendor, std::string_view product);
-
   const std::filesystem::path& root() const { return root_; }
 
   std::vector<Folder> tree() const override;

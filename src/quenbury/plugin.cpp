@@ -10,6 +10,7 @@
 #include "quenbury/engine.h"
 #include "base/diagnostic.h"
 #include "presets/dir_store.h"
+#include "presets/user_folder.h"
 #include "presets/preset.h"
 #include "quenbury/factory_presets.h"
 #include "quenbury/faceplate.h"
@@ -32,11 +33,9 @@ std::unique_ptr<quillframe::Engine> make_engine(float sample_rate) {
   return std::make_unique<QuenburyEngine>(sample_rate);
 }
 
-// The folder "Library/Audio/Presets/Ostrel Labs/Quenbury" in the user's home folder.
+// "Ostrel Labs/Quenbury/Presets" in the user's data folder (see presets/user_folder.h).
 std::optional<std::filesystem::path> preset_folder() {
-  std::optional<quillframe::DirStore> store = quillframe::DirStore::default_for(VENDOR, NAME);
-  if (!store) return std::nullopt;
-  return store->root();
+  return quillframe::user_preset_folder(quillframe::UserFolderEnvironment::from_process(), VENDOR, NAME);
 }
 
 std::unique_ptr<quillframe::PresetStore> preset_store() {

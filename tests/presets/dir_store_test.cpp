@@ -42,15 +42,6 @@ class DirStoreTest : public ::testing::Test {
   }
 };
 
-TEST(DirStoreHome, DefaultNeedsAnAbsoluteHome) {
-  auto store = DirStore::under_home("/home/me", "Ostrel Labs", "Quenbury");
-  ASSERT_TRUE(store);
-  EXPECT_EQ(store->root(), fs::path("/home/me/Library/Audio/Presets/Ostrel Labs/Quenbury"));
-  EXPECT_FALSE(DirStore::under_home(nullptr, "Ostrel Labs", "Quenbury"));
-  EXPECT_FALSE(DirStore::under_home("", "Ostrel Labs", "Quenbury"));
-  EXPECT_FALSE(DirStore::under_home("relative/home", "Ostrel Labs", "Quenbury"));
-}
-
 TEST_F(DirStoreTest, TreeListsPresetsAndRealFoldersOnly) {
   EXPECT_EQ(store_.tree(), (std::vector<Folder>{Folder{}}));  // nothing made yet
   EXPECT_FALSE(fs::exists(root()));

@@ -15,6 +15,7 @@
 #include "editor/editor_view.h"
 #include "editor/fake_link.h"
 #include "editor/panels/confirm.h"
+#include "presets/user_folder.h"
 #include "editor/panels/list.h"
 #include "editor/panels/preset_browser.h"
 #include "editor/panels/save_as.h"
@@ -36,7 +37,7 @@ constexpr Modifiers CTRL{.ctrl = true, .meta = true};  // Ctrl as the Linux wind
 
 struct BrowserWindow {
   quillframe::testing::TempFolder home;
-  fs::path root = DirStore::under_home(home.path().c_str(), "Ostrel Labs", "Quenbury")->root();
+  fs::path root = *user_preset_folder(UserFolderEnvironment{home.path().c_str(), nullptr}, "Ostrel Labs", "Quenbury");
   EditorState state = quenbury::state(
       std::make_unique<quillframe::testing::FakeLink>(std::make_shared<quillframe::testing::LinkRecord>()));
   std::optional<EditorView> view;

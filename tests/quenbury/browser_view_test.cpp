@@ -318,7 +318,7 @@ TEST(BrowserView, ASaveAsNameTheStoreRefusesStaysInTheDialog) {
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->error(), "\"../up\" can't be a preset name (no / \\ : or leading dot)");
   EXPECT_EQ(dialog->name().text(), "../up");
-  EXPECT_FALSE(fs::exists(w.home.path() / "Library/Audio/Presets/Ostrel Labs/up.preset"));
+  EXPECT_FALSE(fs::exists(w.root.parent_path() / "up.preset"));
 }
 
 TEST(BrowserView, ExportsEveryUserPresetAndReimportsThemRenamed) {

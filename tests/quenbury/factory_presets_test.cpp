@@ -62,17 +62,27 @@ TEST(FactoryPresets, TheProductRecordCarriesThemAndTheHomeFolderStore) {
 
   const char* saved = std::getenv("HOME");
   const std::optional<std::string> home = saved ? std::optional<std::string>(saved) : std::nullopt;
+  const char* saved_data = std::getenv("XDG_DATA_HOME");
+  const std::optional<std::string> data = saved_data ? std::optional<std::string>(saved_data) : std::nullopt;
+  ::unsetenv("XDG_DATA_HOME");
   ::setenv("HOME", "/home/someone", 1);
   auto store = record.preset_store();
   ASSERT_NE(store, nullptr);
   auto* folder = dynamic_cast<quillframe::DirStore*>(store.get());
   ASSERT_NE(folder, nullptr);
-  EXPECT_EQ(folder->root(), std::filesystem::path("/home/someone/Library/Audio/Presets/Ostrel Labs/Quenbury"));
+  EXPECT_EQ(folder->root(), std::filesystem::path("/home/someone/.local/share/Ostrel Labs/Quenbury/Presets"));
+  ::setenv("XDG_DATA_HOME", "/data", 1);
+  store = record.preset_store();
+  folder = dynamic_cast<quillframe::DirStore*>(store.get());
+  ASSERT_NE(folder, nullptr);
+  EXPECT_EQ(folder->root(), std::filesystem::path("/data/Ostrel Labs/Quenbury/Presets"));
+  ::unsetenv("XDG_DATA_HOME");
   ::setenv("HOME", "relative", 1);
   EXPECT_EQ(record.preset_store(), nullptr) << "a relative home is no home";
   ::unsetenv("HOME");
   EXPECT_EQ(record.preset_store(), nullptr) << "without a home the editor runs without presets";
   if (home) ::setenv("HOME", home->c_str(), 1);
+  if (data) ::setenv("XDG_DATA_HOME", data->c_str(), 1);
 }
 
 }  // namespace

@@ -12,7 +12,8 @@
 namespace quillframe::test {
 namespace {
 
-// The preset folder lives under HOME: give the plug-in an empty one of its own for the run.
+// The preset folder lives under HOME's data folder: give the plug-in an empty home of its own
+// for the run, with no XDG_DATA_HOME of the runner's to lead elsewhere.
 struct TemporaryHome {
   TemporaryHome() {
     char pattern[] = "/tmp/quenbury-clap-home-XXXXXX";
@@ -20,6 +21,7 @@ struct TemporaryHome {
       dir = made;
       setenv("HOME", made, 1);
     }
+    unsetenv("XDG_DATA_HOME");
   }
   ~TemporaryHome() {
     std::error_code ignored;

@@ -72,7 +72,7 @@ TEST(PresetDiscovery, DeclaresThePresetFileTypeTheFactoryPresetsAndTheUserFolder
   ASSERT_TRUE(user.location);
   const std::string home = std::getenv("HOME");
   EXPECT_TRUE(user.location->starts_with(home + "/")) << *user.location << " lies in the user's home";
-  EXPECT_TRUE(user.location->ends_with("/Quenbury")) << *user.location;
+  EXPECT_TRUE(user.location->ends_with("/Ostrel Labs/Quenbury/Presets")) << *user.location;
 }
 
 TEST(PresetDiscovery, ThePluginLocationListsEveryFactoryPresetWithItsGroup) {

@@ -85,6 +85,33 @@ TEST_F(WindowServices, WithoutZenityTheFieldsEditInPlace) {
   EXPECT_FALSE((*state)->presets().prompt) << "no text prompt without zenity";
 }
 
+// The file dialogs start in the user's preset folder once it exists, else in HOME.
+TEST_F(WindowServices, TheFileDialogsStartInThePresetFolderOnceItExists) {
+  testing::StandIn zenity("zenity", "exit 1");
+  testing::TempFolder home;
+  Environment home_variable("HOME", home.path().string());
+  Environment path("PATH", zenity.folder().string());
+  const std::filesystem::path folder = home.path() / ".local/share/Ostrel Labs/Quenbury/Presets";
+  for (const std::filesystem::path& start : {home.path(), folder}) {
+    SCOPED_TRACE(start.string());
+    if (start == folder) std::filesystem::create_directories(folder);
+    Session s;
+    ASSERT_TRUE(open_in(s)) << s.host.log_text();
+    const int runs = zenity.runs();
+    {
+      auto cell = Clap<QuenburyPlugin>::editor(s->clap());
+      auto state = cell->try_borrow();
+      ASSERT_TRUE(state);
+      (*state)->presets().io->import_file(**state);
+    }
+    ASSERT_TRUE(pump_until(s, [&] { return zenity.runs() > runs; }));
+    const std::vector<std::string> arguments = zenity.arguments();
+    EXPECT_NE(std::find(arguments.begin(), arguments.end(), "--filename=" + start.string() + "/"), arguments.end())
+        << ::testing::PrintToString(arguments);
+    s->gui()->destroy(s->clap());
+  }
+}
+
 // Save As over the user's presets: the dialog offers the desktop's prompt, the window's tick
 // hands the typed name back, and the preset is written under that name.
 TEST_F(WindowServices, SaveAsTakesItsNameFromTheDesktopsPrompt) {
@@ -101,7 +128,7 @@ TEST_F(WindowServices, SaveAsTakesItsNameFromTheDesktopsPrompt) {
     (*state)->model().post_request({RequestKind::SavePresetAs, 0});
   }
   const std::filesystem::path saved =
-      home.path() / "Library/Audio/Presets/Ostrel Labs/Quenbury/Warm pad.preset";
+      home.path() / ".local/share/Ostrel Labs/Quenbury/Presets/Warm pad.preset";
   EXPECT_TRUE(pump_until(s, [&] { return std::filesystem::exists(saved); })) << "the answer became the preset";
   EXPECT_EQ(zenity.runs(), 1);
   s->gui()->destroy(s->clap());
@@ -179,7 +206,7 @@ TEST_F(WindowServices, ARenameTakesThePromptsAnswerAndAsksAgainAfterEachRefusal)
   click(points->dots, 1);
   click(points->rename, 1);
 
-  const std::filesystem::path keys = home.path() / "Library/Audio/Presets/Ostrel Labs/Quenbury/Keys";
+  const std::filesystem::path keys = home.path() / ".local/share/Ostrel Labs/Quenbury/Presets/Keys";
   EXPECT_TRUE(pump_until(s, [&] { return std::filesystem::exists(keys / "Wurli.preset"); }, std::chrono::seconds(10)))
       << "the third answer renamed the preset";
   EXPECT_FALSE(std::filesystem::exists(keys / "Tines.preset"));
