@@ -67,11 +67,10 @@ std::unique_ptr<List> menu(const EditorState& state, ControlId control, std::uin
 
   auto list = std::make_unique<List>(Rect{x, place.top, width, place.height}, std::move(items),
                                      [param](std::size_t row, EditorState& editor) {
-                                       Edit edit = editor.model().edit(EditSource::Ui);
-                                       edit.begin(param);
-                                       edit.set(param, static_cast<float>(row));
-                                       edit.end(param);
-                                       editor.flush_engine();
+                                       EditScope edit = editor.edit();
+                                       edit->begin(param);
+                                       edit->set(param, static_cast<float>(row));
+                                       edit->end(param);
                                        return Reply::close();
                                      });
   const float value = state.model().value(param);

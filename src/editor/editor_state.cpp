@@ -125,10 +125,6 @@ void EditorState::handle_host(const HostUpdate& update) {
   changed_ = true;
 }
 
-void EditorState::handle_control(ControlId control, const ControlEvent& event) {
-  controller_.handle_control(model_, control, event);
-}
-
 void EditorState::flush_engine() {
   const LogRuns runs = model_.log().read(engine_cursor_);
   bool sent_value = false;
@@ -256,11 +252,10 @@ bool EditorState::match_level(std::size_t slot, std::uint32_t param, float targe
   const float level = nan_max(live_.levels[slot][0], live_.levels[slot][1]);
   if (std::isnan(level) || !(level > 0.001f) || param >= model_.size()) return false;
   const float value = model_.spec(param).clamp(std::pow(10.0f, target_db / 20.0f) / level);
-  Edit edit = model_.edit(EditSource::Ui);
-  edit.begin(param);
-  edit.set(param, value);
-  edit.end(param);
-  flush_engine();
+  EditScope edit(*this);
+  edit->begin(param);
+  edit->set(param, value);
+  edit->end(param);
   return true;
 }
 
@@ -276,6 +271,14 @@ void EditorState::set_panel(ControlId control, PanelFactory factory) {
 
 void EditorState::set_product(std::string_view name, std::string_view version) {
   presets_.app = AppVersion{std::string(name), std::string(version)};
+}
+
+EditScope::EditScope(EditorState& state) : state_(state), edit_(state.model(), EditSource::Ui, &state.requests()) {}
+
+EditScope::~EditScope() { state_.flush_engine(); }
+
+void EditScope::control_event(ControlId control, const ControlEvent& event) {
+  state_.controller().handle_control(edit_, control, event);
 }
 
 }  // namespace quillframe

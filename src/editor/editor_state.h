@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "base/result.h"
+#include "editor/edit_scope.h"
+#include "editor/editor_request.h"
 #include "editor/live.h"
 #include "editor/panels/theme.h"
 #include "ui/control_mark.h"
@@ -74,10 +76,13 @@ class EditorState {
   // Applies one host update, then forwards the editor's own events. A whole-state update also
   // posts every value to the engine at once and sets `changed`.
   void handle_host(const HostUpdate& update);
-  // Gives a control's event to its binding as an edit of the editor's own.
-  void handle_control(ControlId control, const ControlEvent& event);
+  // An edit of the editor's own that reaches the engine when it ends: give it control events
+  // (`control_event`) or edit through it directly.
+  [[nodiscard]] EditScope edit() { return EditScope(*this); }
   // Sends the model's new events of the editor's own to the engine; host events are not echoed.
   void flush_engine();
+  // What the controls asked for since the view last took the queue.
+  RequestQueue& requests() { return requests_; }
   // Refused (false) mid-gesture or with nothing to undo or redo.
   bool undo();
   bool redo();
@@ -224,6 +229,7 @@ class EditorState {
   std::vector<std::uint16_t> pages_;
   std::unique_ptr<EngineLink> link_;
   PresetSession presets_;
+  RequestQueue requests_;
   Live live_;
   Theme theme_;
   std::vector<ControlMark> indications_;

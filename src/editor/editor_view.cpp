@@ -8,11 +8,10 @@
 #include "base/diagnostic.h"
 #include "base/overloaded.h"
 #include "bridge/engine_link.h"
-#include "editor/dropdown_menu.h"
 #include "editor/live_telemetry.h"
-#include "editor/panels/save_as_dialog.h"
 #include "editor/panels/preset_browser.h"
 #include "editor/preset_io.h"
+#include "editor/requests.h"
 #include "editor/tip.h"
 #include "presets/names.h"
 
@@ -120,7 +119,7 @@ bool EditorView::handle(EditorState& state, const RawInput& input) {
   // The recogniser makes nothing of a right press where no control is: it opens the browser.
   if (const auto* press = std::get_if<RawPress>(&input.kind);
       press && press->button == MouseButton::right() && panels_.empty() && on_bare_faceplate(state, press->position)) {
-    open_browser(state);
+    open(state, browser_for(state));
     sync(state);
   }
   return false;
@@ -172,71 +171,11 @@ void EditorView::dispatch(EditorState& state) {
                    [](const auto&) {},
                },
                routed.event);
-    state.handle_control(routed.control, routed.event);
-    state.flush_engine();
+    state.edit().control_event(routed.control, routed.event);
   }
-  const std::vector<EditorRequest> requests = state.model().take_requests();
-  for (const EditorRequest& request : requests) perform(state, request);
+  const std::vector<EditorRequest> requests = state.requests().take();
+  for (const EditorRequest& request : requests) open(state, carry_out(request, state, compositor_.scale()));
   if (wants_sync || !requests.empty()) sync(state);
-}
-
-void EditorView::perform(EditorState& state, const EditorRequest& request) {
-  const Layout& layout = state.layout();
-  switch (request.kind) {
-    case RequestKind::OpenPanel: {
-      const auto factories = state.panels();
-      const auto found = std::ranges::find_if(factories, [&](const auto& entry) { return entry.first == request.control; });
-      if (found != factories.end()) open_panel(state, found->second(state));
-      break;
-    }
-    case RequestKind::ShowTab: {
-      if (request.control >= layout.controls.size()) break;
-      const Control& control = layout.controls[request.control];
-      if (control.kind.code != KindCode::Tab) break;
-      const std::optional<std::uint16_t> group = layout.page_group(control.kind.group);
-      if (group && control.kind.page < layout.page_groups[*group].pages.size()) {
-        state.show_page(*group, control.kind.page);
-      }
-      break;
-    }
-    case RequestKind::MatchLevel:
-      if (request.argument >= 0) {
-        state.match_level(static_cast<std::size_t>(request.argument), request.param, request.level);
-      }
-      break;
-    case RequestKind::StepPreset:
-      // The direction is the argument's sign: above zero steps forward.
-      if (std::optional<std::string> message = state.step_preset(request.argument > 0)) {
-        state.flash_preset(std::move(*message));
-      }
-      break;
-    case RequestKind::SavePreset: {
-      SaveInPlace saved = state.save_preset_in_place();
-      if (saved.kind == SaveInPlace::Kind::NoUserPreset) open_save_as(state);
-      if (saved.kind == SaveInPlace::Kind::Failed) state.flash_preset(std::move(saved.error));
-      break;
-    }
-    case RequestKind::InitPreset: state.init_preset(); break;
-    case RequestKind::RandomPreset: state.randomise_preset(); break;
-    case RequestKind::OpenMenu:
-      if (request.argument >= 0) {
-        open_panel(state, dropdown::menu(state, request.control, static_cast<std::uint32_t>(request.argument),
-                                         compositor_.scale()));
-      }
-      break;
-    case RequestKind::OpenBrowser: open_browser(state); break;
-    case RequestKind::SavePresetAs: open_save_as(state); break;
-  }
-}
-
-void EditorView::open_browser(EditorState& state) {
-  if (std::unique_ptr<PresetBrowser> browser = browser_for(state)) open_panel(state, std::move(browser));
-}
-
-void EditorView::open_save_as(EditorState& state) {
-  if (std::unique_ptr<SaveAs> dialog = save_as_dialog(state, browser_rect(state.base_size()), std::nullopt)) {
-    open_panel(state, std::move(dialog));
-  }
 }
 
 void EditorView::cancel(EditorState& state) {
@@ -246,6 +185,10 @@ void EditorView::cancel(EditorState& state) {
 }
 
 // ---- panels -----------------------------------------------------------------------------
+
+void EditorView::open(EditorState& state, std::unique_ptr<Panel> panel) {
+  if (panel) open_panel(state, std::move(panel));
+}
 
 void EditorView::open_panel(EditorState& state, std::unique_ptr<Panel> panel) {
   if (panels_.empty()) {

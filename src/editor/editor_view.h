@@ -84,10 +84,8 @@ class EditorView {
   };
 
   void dispatch(EditorState& state);
-  void perform(EditorState& state, const EditorRequest& request);
-  // The preset browser, and the save-as dialog with no folder chosen, when there is a store.
-  void open_browser(EditorState& state);
-  void open_save_as(EditorState& state);
+  // Opens the panel, when there is one.
+  void open(EditorState& state, std::unique_ptr<Panel> panel);
   void route_to_panel(EditorState& state, const RawInput& input);
   void push_panel(std::unique_ptr<Panel> panel);
   void close_top_panel();

@@ -69,8 +69,7 @@ void EditorState::load_preset(const Preset& preset) {
   link_->send(Message::preset_loaded());
   changed_ = true;
   presets_.applying = true;
-  model_.edit(EditSource::Ui).group(values);
-  flush_engine();
+  edit()->group(values);  // sent to the engine at the end of the statement, while still applying
   presets_.applying = false;
   presets_.name = preset.name;
   presets_.modified = false;

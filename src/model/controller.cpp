@@ -49,10 +49,8 @@ void Controller::handle_host(Model& model, const HostUpdate& update) const {
       update.change);
 }
 
-void Controller::handle_control(Model& model, ControlId control, const ControlEvent& event) {
-  Binding& target = binding(control);
-  Edit edit = model.edit(EditSource::Ui);
-  target.on_event(event, edit, model);
+void Controller::handle_control(Edit& edit, ControlId control, const ControlEvent& event) {
+  binding(control).on_event(event, edit, edit.model());
 }
 
 Binding& Controller::binding(ControlId control) {

@@ -21,8 +21,9 @@ class Controller {
   // One binding per control, in ControlId order.
   explicit Controller(std::vector<std::unique_ptr<Binding>> bindings) : bindings_(std::move(bindings)) {}
 
-  // Gives the event to the control's binding. A control outside the list stops the program.
-  void handle_control(Model& model, ControlId control, const ControlEvent& event);
+  // Gives the event to the control's binding with the edit it is to make. A control outside the
+  // list stops the program.
+  void handle_control(Edit& edit, ControlId control, const ControlEvent& event);
 
   // A Param update sets one value, a Values update loads every parameter and clears the undo
   // history. Pairs with an index outside the table or a value that is not finite are dropped.

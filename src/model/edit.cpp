@@ -62,6 +62,8 @@ void Edit::group(std::span<const float> values) {
   model_.history_.end_group();
 }
 
-void Edit::post(const EditorRequest& request) { model_.post_request(request); }
+void Edit::post(const EditorRequest& request) {
+  if (requests_) requests_->post(request);
+}
 
 }  // namespace quillframe

@@ -60,6 +60,4 @@ void Model::replay(std::uint32_t index, float value) {
   edit.end(index);
 }
 
-std::vector<EditorRequest> Model::take_requests() { return std::exchange(requests_, {}); }
-
 }  // namespace quillframe

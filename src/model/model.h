@@ -9,7 +9,6 @@
 
 #include "model/edit.h"
 #include "model/edit_source.h"
-#include "model/editor_request.h"
 #include "model/event_log.h"
 #include "model/param.h"
 #include "model/undo.h"
@@ -60,10 +59,6 @@ class Model {
   UndoStack& history() { return history_; }
   const UndoStack& history() const { return history_; }
 
-  void post_request(const EditorRequest& request) { requests_.push_back(request); }
-  // The queued requests in the order they were posted; the queue is left empty.
-  std::vector<EditorRequest> take_requests();
-
  private:
   friend class Edit;
 
@@ -74,7 +69,6 @@ class Model {
   std::vector<Gesture> gestures_;
   EventLog log_;
   UndoStack history_;
-  std::vector<EditorRequest> requests_;
 };
 
 }  // namespace quillframe

@@ -52,7 +52,7 @@ class MenuBinding final : public Binding {
   explicit MenuBinding(std::uint32_t param) : param_(param) {}
   void on_event(const ControlEvent& event, Edit& edit, const Model&) override {
     if (std::holds_alternative<ClickEvent>(event)) {
-      edit.post({RequestKind::OpenMenu, control_, static_cast<std::int32_t>(param_)});
+      edit.post({EditorRequest::OpenMenu{control_, param_}});
     }
   }
   ControlState display(const Model& model) const override {

@@ -217,13 +217,11 @@ TEST(EditorState, HostChangesAreAppliedButNeverEchoedAndNeverMarkThePresetModifi
 TEST(EditorState, OnlyEditsOutsideAPresetApplicationMarkItModified) {
   Fixture f(FLAT);
   f.state.presets().applying = true;
-  f.state.handle_control(3, WheelEvent{{}, {0, 5}});
-  f.state.flush_engine();
+  f.state.edit().control_event(3, WheelEvent{{}, {0, 5}});
   EXPECT_FALSE(f.state.presets().modified);
   EXPECT_TRUE(f.state.take_changed());
   f.state.presets().applying = false;
-  f.state.handle_control(3, WheelEvent{{}, {0, 5}});
-  f.state.flush_engine();
+  f.state.edit().control_event(3, WheelEvent{{}, {0, 5}});
   EXPECT_TRUE(f.state.presets().modified);
   EXPECT_EQ(f.record->sent.size(), 6u);  // begin, value, end twice
 }
@@ -258,8 +256,7 @@ TEST(EditorState, TheEventLogStaysBoundedWithAndWithoutAView) {
       f.record->host_changes = {{LEVEL, static_cast<float>(i % 10)}, {GAIN, static_cast<float>(i % 4)}};
       f.state.pump();
       if (i % 7 == 0) {
-        f.state.handle_control(3, WheelEvent{{}, {0, i % 2 ? 1.0f : -1.0f}});
-        f.state.flush_engine();
+        f.state.edit().control_event(3, WheelEvent{{}, {0, i % 2 ? 1.0f : -1.0f}});
       }
       if (view && i % 5 == 0) {
         f.state.read_view_events();
@@ -286,14 +283,52 @@ TEST(EditorState, AViewHoldWatchesTheTelemetryForAsLongAsItLives) {
   EXPECT_EQ(f.record->telemetry_readers, 0);
 }
 
+// What bindings post through the editor's edits reaches the view's queue, in order; an edit
+// made outside the editor has nobody to ask.
+TEST(EditorState, RequestsPostedThroughItsEditsAreHandedOverInOrder) {
+  Fixture f(FLAT);
+  f.state.edit()->post({EditorRequest::StepPreset{false}});
+  f.state.edit()->post({EditorRequest::OpenPanel{4}});
+  f.state.model().edit(EditSource::Host).post({EditorRequest::OpenBrowser{}});
+  const std::vector<EditorRequest> taken = f.state.requests().take();
+  ASSERT_EQ(taken.size(), 2u);
+  EXPECT_EQ(taken[0], (EditorRequest{EditorRequest::StepPreset{false}}));
+  EXPECT_EQ(std::get<EditorRequest::OpenPanel>(taken[1].what).control, 4);
+  EXPECT_TRUE(f.state.requests().take().empty());
+}
+
+// An edit scope sends what it changed to the engine when it ends, as begin, values and end of
+// the editor's own, and the view reads the same gesture from the log.
+TEST(EditorState, AnEditScopeReachesTheEngineWhenItEnds) {
+  Fixture f(FLAT);
+  const ViewHold view = f.state.hold_view();
+  {
+    EditScope edit = f.state.edit();
+    edit.control_event(3, DragStartEvent{});
+    edit.control_event(3, DragEvent{{}, {0, -40}, {}});
+    edit.control_event(3, DragEndEvent{});
+    EXPECT_TRUE(f.record->sent.empty()) << "nothing before the scope ends";
+  }
+  ASSERT_EQ(f.record->sent.size(), 3u);
+  EXPECT_EQ(f.record->sent.front(), Message::gesture_begin(GAIN));
+  EXPECT_EQ(f.record->sent.back(), Message::gesture_end(GAIN));
+  const LogRuns events = f.state.read_view_events();
+  ASSERT_GE(events.size(), 3u);
+  EXPECT_EQ(events[0].kind, EventKind::GestureBegin);
+  EXPECT_EQ(events[events.size() - 1].kind, EventKind::GestureEnd);
+  for (std::size_t k = 0; k < events.size(); ++k) {
+    EXPECT_EQ(events[k].index, GAIN);
+    EXPECT_EQ(events[k].source, EditSource::Ui);
+  }
+}
+
 TEST(EditorState, UndoAndRedoForwardTheirValuesAndAreRefusedMidGesture) {
   Fixture f(FLAT);
-  f.state.handle_control(0, WheelEvent{{}, {0, 10}});
-  f.state.flush_engine();
+  f.state.edit().control_event(0, WheelEvent{{}, {0, 10}});
   f.record->sent.clear();
-  f.state.handle_control(3, DragStartEvent{});
+  f.state.edit().control_event(3, DragStartEvent{});
   EXPECT_FALSE(f.state.undo());
-  f.state.handle_control(3, DragEndEvent{});
+  f.state.edit().control_event(3, DragEndEvent{});
   EXPECT_TRUE(f.state.undo());
   EXPECT_EQ(f.state.model().value(LEVEL), 5);
   EXPECT_TRUE(f.state.redo());

@@ -56,15 +56,18 @@ constexpr Layout LAYOUT{CONTROLS, GROUPS, {240, 100}};
 // A control that asks the view for something when it is clicked.
 class Requesting final : public testing::ControlBinding {
  public:
-  Requesting(RequestKind kind, std::int32_t argument) : kind_(kind), argument_(argument) {}
+  using Make = EditorRequest (*)(ControlId control);
+  explicit Requesting(Make make) : make_(make) {}
   void on_event(const ControlEvent& event, Edit& edit, const Model&) override {
-    if (std::holds_alternative<ClickEvent>(event)) edit.post({kind_, control(), argument_});
+    if (std::holds_alternative<ClickEvent>(event)) edit.post(make_(control()));
   }
 
  private:
-  RequestKind kind_;
-  std::int32_t argument_;
+  Make make_;
 };
+
+EditorRequest open_panel(ControlId control) { return {EditorRequest::OpenPanel{control}}; }
+EditorRequest show_tab(ControlId control) { return {EditorRequest::ShowTab{control}}; }
 
 // A panel that records what reaches it and answers as it is told.
 struct PanelLog {
@@ -117,10 +120,10 @@ class ScriptedIo final : public PresetIo {
 Bindings bindings() {
   Bindings list;
   list.push_back(std::make_unique<ParamKnob>(LEVEL, KnobFeel{}));
-  list.push_back(std::make_unique<Requesting>(RequestKind::OpenPanel, 0));
+  list.push_back(std::make_unique<Requesting>(open_panel));
   list.push_back(std::make_unique<ParamToggle>(POWER));
-  list.push_back(std::make_unique<Requesting>(RequestKind::ShowTab, 0));
-  list.push_back(std::make_unique<Requesting>(RequestKind::ShowTab, 0));
+  list.push_back(std::make_unique<Requesting>(show_tab));
+  list.push_back(std::make_unique<Requesting>(show_tab));
   list.push_back(std::make_unique<ParamKnob>(LEVEL, KnobFeel{}));
   return list;
 }
@@ -278,15 +281,15 @@ TEST(EditorView, ATabShowsItsPageAndRedrawsTheTabsAndTheRegion) {
 TEST(EditorView, AMatchLevelRequestSetsTheParameterToMeetTheTarget) {
   Window w;
   w.state.live().levels[2] = {0.25f, 0.5f};
-  w.state.model().post_request({RequestKind::MatchLevel, KNOB, 2, LEVEL, -6.0f});
+  w.state.requests().post({EditorRequest::MatchLevel{2, LEVEL, -6.0f}});
   w.tick();  // the view acts on requests after each batch of control events
   EXPECT_FLOAT_EQ(w.state.model().value(LEVEL), std::pow(10.0f, -6.0f / 20.0f) / 0.5f);
   EXPECT_EQ(w.state.model().history().undo_steps().size(), 1u);
 
   w.state.live().levels[3] = {0.0005f, 0.001f};  // too quiet to match
-  w.state.model().post_request({RequestKind::MatchLevel, KNOB, 3, LEVEL, 0.0f});
-  w.state.model().post_request({RequestKind::MatchLevel, KNOB, -1, LEVEL, 0.0f});
-  w.state.model().post_request({RequestKind::MatchLevel, KNOB, 9, LEVEL, 0.0f});
+  w.state.requests().post({EditorRequest::MatchLevel{3, LEVEL, 0.0f}});
+  w.state.requests().post({EditorRequest::MatchLevel{SIZE_MAX, LEVEL, 0.0f}});
+  w.state.requests().post({EditorRequest::MatchLevel{9, LEVEL, 0.0f}});
   w.tick();
   EXPECT_EQ(w.state.model().history().undo_steps().size(), 1u);
 }

@@ -1,6 +1,6 @@
-// Scripted interaction with an in-process Quenbury instance: raw pointer input goes through the
-// gesture recogniser and the controller into the instance's editor state, and the host sees
-// the result as CLAP events when it flushes or processes.
+// Scripted interaction with an in-process Quenbury instance: raw pointer input goes to an editor
+// view over the instance's editor state, as a window would send it, and the host sees the
+// result as CLAP events when it flushes or processes.
 
 #include <gtest/gtest.h>
 
@@ -20,12 +20,13 @@
 #include "clap_host/plugin.h"
 #include "clap_host/test_host.h"
 #include "editor/editor_state.h"
+#include "editor/editor_view.h"
+#include "quenbury/faceplate.h"
 #include "quenbury/layout.h"
 #include "quenbury/params.h"
 #include "quenbury/plugin.h"
 #include "editor/fake_link.h"
 #include "model/unbound.h"
-#include "ui/gesture.h"
 #include "ui/raster.h"
 
 namespace quillframe {
@@ -47,16 +48,17 @@ Point centre(ControlId id) {
 }
 
 // One initialised instance with its host, and the window's part played by the test: raw input
-// through a recogniser into the instance's editor state.
+// into an editor view over the instance's editor state. Without a view the editor is closed.
 class Instance {
  public:
-  Instance() : entry_(Clap<QuenburyPlugin>::ENTRY, "in-process") {
+  explicit Instance(bool with_view = true) : entry_(Clap<QuenburyPlugin>::ENTRY, "in-process") {
     auto made = test::Plugin::create(*entry_.factory(), host, quenbury::PLUGIN_ID.data());
     EXPECT_TRUE(made) << (made ? "" : made.error());
     plugin = std::move(made.value());
     host.attach(plugin->clap());
     cell_ = Clap<QuenburyPlugin>::editor(plugin->clap());
     EXPECT_TRUE(cell_.has_value());
+    if (with_view) view_.emplace(*state(), quenbury::faceplate_raster());
   }
 
   // Holds the editor state in use for the length of one statement.
@@ -108,17 +110,14 @@ class Instance {
 
  private:
   void raw(RawKind kind) {
-    auto s = state();
-    EventQueue queue;
-    gestures_.handle(s->layout(), RawInput{std::move(kind), now}, queue);
-    for (const RoutedEvent& routed : queue) s->handle_control(routed.control, routed.event);
-    s->flush_engine();
+    ASSERT_TRUE(view_) << "input needs an open editor";
+    view_->handle(*state(), RawInput{std::move(kind), now});
     now += 20;
   }
 
   test::EntryScope entry_;
   std::optional<SharedCell<EditorState>> cell_;
-  GestureRecognizer gestures_{400, 500, 3};
+  std::optional<EditorView> view_;
 };
 
 constexpr std::uint16_t BEGIN = CLAP_EVENT_PARAM_GESTURE_BEGIN;
@@ -129,22 +128,9 @@ clap_id id_of(std::size_t index) { return quenbury::PARAMS[index].id_value(); }
 
 TEST(Interaction, AKnobDragIsOneGestureOneUndoStepAndBeginValuesEndForTheHost) {
   Instance i;
-  const ViewHold view = i.state()->hold_view();
   i.drag(centre(control::GAMMA), -40);  // a fifth of the 200-pixel travel, upwards
   EXPECT_NEAR(i.value(param::GAMMA), 0.4f, 1e-5);
   EXPECT_EQ(i.undo_steps(), 1u);
-  {
-    auto s = i.state();
-    const LogRuns events = s->read_view_events();
-    ASSERT_GE(events.size(), 3u);
-    EXPECT_EQ(events[0].kind, EventKind::GestureBegin);
-    EXPECT_EQ(events[events.size() - 1].kind, EventKind::GestureEnd);
-    for (std::size_t k = 0; k < events.size(); ++k) {
-      EXPECT_EQ(events[k].index, param::GAMMA);
-      EXPECT_EQ(events[k].source, EditSource::Ui);
-    }
-    s->compact_log();
-  }
   const std::vector<std::uint16_t> types = i.flush();
   ASSERT_GE(types.size(), 3u);
   EXPECT_EQ(types.front(), BEGIN);
@@ -439,19 +425,13 @@ TEST(Interaction, RestoredTextsOfAnyContentAreSafe) {
 
 TEST(Interaction, TheEventLogStaysBoundedUnderLongAutomation) {
   for (const bool view : {false, true}) {
-    Instance i;
-    const ViewHold hold = view ? i.state()->hold_view() : nullptr;
+    Instance i(view);  // the open view reads the log with each input
     std::size_t largest = 0;
     for (int k = 0; k < 3000; ++k) {
       InputEvents automation;
       automation.value(id_of(param::GAIN), k % 20).value(id_of(param::DECAY), 1 + k % 500);
       i.flush(automation);
-      if (k % 10 == 0) i.wheel(centre(control::MIX), k % 20 ? 1.0f : -1.0f);
-      if (view && k % 4 == 0) {
-        auto s = i.state();
-        s->read_view_events();
-        s->compact_log();
-      }
+      if (view && k % 10 == 0) i.wheel(centre(control::MIX), k % 20 ? 1.0f : -1.0f);
       largest = std::max(largest, i.state()->model().log().size());
     }
     EXPECT_LE(largest, 32u) << (view ? "with a view" : "closed");
@@ -480,7 +460,7 @@ TEST(Interaction, EditsReachTheHostFromTheAudioThreadsBlocksToo) {
 // Telemetry costs the audio thread nothing while no editor reads it: blocks processed with the
 // editor closed leave the scope and the peaks as they were; an open view's blocks reach them.
 TEST(Interaction, TheAudioThreadWritesTelemetryOnlyWhileAViewReadsIt) {
-  Instance i;
+  Instance i(false);  // the test holds the state as a view would
   ASSERT_TRUE(i.plugin->activate());
   ASSERT_TRUE(i.plugin->start_processing());
   test::AudioBlock block = test::AudioBlock::stereo(64);

@@ -316,14 +316,15 @@ TEST(Controller, ControlEventsReachTheirBindingAsUiEdits) {
   bindings.push_back(knob(LEVEL));
   Controller controller(std::move(bindings));
   Model model(TABLE);
-  controller.handle_control(model, 1, wheel(10));
-  controller.handle_control(model, 0, wheel(10));
+  Edit edit = model.edit(EditSource::Ui);
+  controller.handle_control(edit, 1, wheel(10));
+  controller.handle_control(edit, 0, wheel(10));
   EXPECT_FLOAT_EQ(model.value(LEVEL), 6);
   LogCursor cursor = 0;
   const LogRuns runs = model.log().read(cursor);
   ASSERT_EQ(runs.size(), 3u);
   for (std::size_t i = 0; i < runs.size(); ++i) EXPECT_EQ(runs[i].source, EditSource::Ui);
-  EXPECT_DEATH(controller.handle_control(model, 2, wheel(1)), "control id outside the binding list");
+  EXPECT_DEATH(controller.handle_control(edit, 2, wheel(1)), "control id outside the binding list");
 }
 
 }  // namespace

@@ -199,18 +199,6 @@ TEST(Model, AGroupIsOneStepUndoneInReverse) {
   EXPECT_FALSE(model.history().group_open());
 }
 
-TEST(Model, RequestsAreHandedOverInOrder) {
-  Model model(TABLE);
-  model.post_request({RequestKind::StepPreset, 3, -1});
-  model.post_request({RequestKind::OpenBrowser, 4});
-  const std::vector<EditorRequest> taken = model.take_requests();
-  ASSERT_EQ(taken.size(), 2u);
-  EXPECT_EQ(taken[0].kind, RequestKind::StepPreset);
-  EXPECT_EQ(taken[0].argument, -1);
-  EXPECT_EQ(taken[1].control, 4);
-  EXPECT_TRUE(model.take_requests().empty());
-}
-
 TEST(ModelDeathTest, AnIndexOutsideTheTableStops) {
   Model model(TABLE);
   EXPECT_DEATH(model.edit(EditSource::Ui).set(4, 1), "index outside the table");

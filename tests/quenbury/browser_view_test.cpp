@@ -272,7 +272,7 @@ TEST(BrowserView, LoadsOnChoiceStepsWithTheKeysAndFollowsSteppingFromTheFaceplat
   EXPECT_EQ(w.state.presets().name, second);
   EXPECT_EQ(w.browser().presets_list().active(), 1u);
 
-  w.state.model().post_request(EditorRequest{RequestKind::StepPreset, 0, 1});
+  w.state.requests().post({EditorRequest::StepPreset{true}});
   w.tick();
   EXPECT_EQ(w.state.presets().name, w.browser().entries()[2].name);
   EXPECT_EQ(w.browser().presets_list().active(), 2u) << "the browser shows the stepped preset";
@@ -395,7 +395,7 @@ TEST(BrowserView, AMoveMenuWithTenFoldersScrollsToTheLastOne) {
 TEST(BrowserView, ASaveAsFolderListWithTenFoldersStaysOnTheFaceplateAndScrolls) {
   BrowserWindow w;
   for (int i = 0; i < 10; ++i) ASSERT_TRUE(w.state.presets().store->add_folder("Folder " + std::to_string(i)));
-  w.state.model().post_request(EditorRequest{RequestKind::SavePresetAs, 0, 0});
+  w.state.requests().post({EditorRequest::SavePresetAs{}});
   w.tick();
   const SaveAs* dialog = w.top<SaveAs>();
   ASSERT_NE(dialog, nullptr);

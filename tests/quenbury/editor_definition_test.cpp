@@ -107,12 +107,12 @@ TEST(EditorDefinition, AutoGainRedrawsTheControlsItDims) {
 
 TEST(EditorDefinition, KnobsCoverTheRangeInTwoHundredPixels) {
   EditorState editor = make();
-  editor.handle_control(control::MIX, DragStartEvent{});
-  editor.handle_control(control::MIX, DragEvent{{}, {0, 100}, {}});
-  editor.handle_control(control::MIX, DragEvent{{.shift = true}, {0, 100}, {}});
-  editor.handle_control(control::MIX, DragEndEvent{});
+  editor.edit().control_event(control::MIX, DragStartEvent{});
+  editor.edit().control_event(control::MIX, DragEvent{{}, {0, 100}, {}});
+  editor.edit().control_event(control::MIX, DragEvent{{.shift = true}, {0, 100}, {}});
+  editor.edit().control_event(control::MIX, DragEndEvent{});
   EXPECT_FLOAT_EQ(editor.model().value(param::MIX), 45);
-  editor.handle_control(control::MIX, WheelEvent{{}, {0, 1}});
+  editor.edit().control_event(control::MIX, WheelEvent{{}, {0, 1}});
   EXPECT_FLOAT_EQ(editor.model().value(param::MIX), 46);
   EXPECT_EQ(editor.describe(control::MIX), "Mix  46 %");
 }

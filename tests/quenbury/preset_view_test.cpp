@@ -53,8 +53,8 @@ struct PresetWindow {
     now += 1;
     return taken;
   }
-  void request(RequestKind kind, std::int32_t argument = 0) {
-    state.model().post_request(EditorRequest{kind, 0, argument});
+  void request(EditorRequest request) {
+    state.requests().post(request);
     now += TICK_MS;
     view->tick(state, now);
   }
@@ -135,31 +135,31 @@ TEST(PresetView, StepForwardAndBackWrapsAround) {
   PresetWindow w;
   w.user("Zed", 7);
   const auto factory = factory_presets();
-  w.request(RequestKind::StepPreset, 1);
+  w.request({EditorRequest::StepPreset{true}});
   EXPECT_EQ(w.name(), factory.front().name);
-  w.request(RequestKind::StepPreset, -1);
+  w.request({EditorRequest::StepPreset{false}});
   EXPECT_EQ(w.name(), "Zed") << "back from the first wraps to the last user preset";
   EXPECT_EQ(w.state.model().value(param::GAIN), 7);
-  w.request(RequestKind::StepPreset, 1);
+  w.request({EditorRequest::StepPreset{true}});
   EXPECT_EQ(w.name(), factory.front().name) << "forward from the last wraps to the first";
-  w.request(RequestKind::StepPreset, 0);
+  w.request({EditorRequest::StepPreset{false}});
   EXPECT_EQ(w.name(), "Zed");
   EXPECT_FALSE(w.flash());
 
   PresetWindow empty;
   fs::create_directories(empty.root);
   empty.state.set_presets(std::make_unique<DirStore>(empty.root), {});
-  empty.request(RequestKind::StepPreset, 1);
+  empty.request({EditorRequest::StepPreset{true}});
   EXPECT_EQ(empty.flash(), "No presets yet");
 }
 
 TEST(PresetView, SaveInPlaceRewritesTheUserPresetAndClearsTheMark) {
   PresetWindow w;
-  w.request(RequestKind::SavePreset);
+  w.request({EditorRequest::SavePreset{}});
   EXPECT_FALSE(w.flash()) << "no user preset: left for the save-as dialog";
 
   w.user("Mine", 2);
-  w.request(RequestKind::StepPreset, -1);
+  w.request({EditorRequest::StepPreset{false}});
   ASSERT_EQ(w.name(), "Mine");
   {
     Edit edit = w.state.model().edit(EditSource::Ui);
@@ -169,7 +169,7 @@ TEST(PresetView, SaveInPlaceRewritesTheUserPresetAndClearsTheMark) {
   }
   w.state.flush_engine();
   ASSERT_TRUE(w.state.presets().modified);
-  w.request(RequestKind::SavePreset);
+  w.request({EditorRequest::SavePreset{}});
   EXPECT_EQ(w.flash(), "Saved \u201cMine\u201d");
   EXPECT_FALSE(w.state.presets().modified);
   auto saved = Preset::parse(file_text(w.root / "Mine.preset"));
@@ -180,11 +180,11 @@ TEST(PresetView, SaveInPlaceRewritesTheUserPresetAndClearsTheMark) {
 
 TEST(PresetView, InitAndRandomRequests) {
   PresetWindow w;
-  w.request(RequestKind::RandomPreset);
+  w.request({EditorRequest::RandomPreset{}});
   EXPECT_EQ(w.name(), "Random");
   ASSERT_TRUE(w.state.presets().comment);
   EXPECT_TRUE(w.state.presets().comment->starts_with("Random, seed "));
-  w.request(RequestKind::InitPreset);
+  w.request({EditorRequest::InitPreset{}});
   EXPECT_FALSE(w.name());
   for (std::size_t i = 0; i < PARAMS.size(); ++i) {
     EXPECT_EQ(w.state.model().value(static_cast<std::uint32_t>(i)), PARAMS[i].default_value) << PARAMS[i].name;

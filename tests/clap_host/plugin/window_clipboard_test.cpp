@@ -128,7 +128,7 @@ TEST_F(WindowClipboard, ControlVPastesTheXClipboardIntoTheSaveAsName) {
       *dialog = made.get();
       return made;
     });
-    (*state)->model().post_request({RequestKind::OpenPanel, quenbury::control::DISPLAY});
+    (*state)->requests().post({EditorRequest::OpenPanel{quenbury::control::DISPLAY}});
   }
   ASSERT_TRUE(pump_until(s, [&] { return *dialog != nullptr && parent->focus() == child; }))
       << "the save-as dialog opens with its name field taking the keys";

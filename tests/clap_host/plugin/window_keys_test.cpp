@@ -64,7 +64,7 @@ class Keys : public WindowTest {
     auto state = cell->try_borrow();
     ASSERT_TRUE(state);
     (*state)->set_panel(quenbury::control::DISPLAY, [keys](const EditorState&) -> std::unique_ptr<Panel> { return std::make_unique<KeyLog>(keys); });
-    (*state)->model().post_request({RequestKind::OpenPanel, quenbury::control::DISPLAY});
+    (*state)->requests().post({EditorRequest::OpenPanel{quenbury::control::DISPLAY}});
   }
   void type(std::uint32_t keysym) const {
     const std::uint8_t code = parent->keycode_of(keysym).value_or(0);

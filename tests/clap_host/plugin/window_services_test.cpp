@@ -21,7 +21,7 @@
 #include "host/native_preset_io.h"
 #include "host/sheet.h"
 #include "host/stand_in.h"
-#include "model/editor_request.h"
+#include "editor/editor_request.h"
 #include "presets/preset_path.h"
 #include "presets/temp_folder.h"
 #include "quenbury/plugin.h"
@@ -125,7 +125,7 @@ TEST_F(WindowServices, SaveAsTakesItsNameFromTheDesktopsPrompt) {
     auto cell = Clap<QuenburyPlugin>::editor(s->clap());
     auto state = cell->try_borrow();
     ASSERT_TRUE(state);
-    (*state)->model().post_request({RequestKind::SavePresetAs, 0});
+    (*state)->requests().post({EditorRequest::SavePresetAs{}});
   }
   const std::filesystem::path saved =
       home.path() / ".local/share/Ostrel Labs/Quenbury/Presets/Warm pad.preset";
