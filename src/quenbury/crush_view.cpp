@@ -47,13 +47,7 @@ std::vector<Point> without_flat_interiors(const std::vector<Point>& points) {
 
 crusher::CycleSettings cycle_settings(const CrushValues& values) {
   crusher::CycleSettings settings;
-  settings.gain_db = values[READ_GAIN];
-  settings.auto_gain = crusher::is_on(values[READ_AUTO_GAIN]);
-  settings.gamma_knob = values[READ_GAMMA];
-  settings.bit_depth = values[READ_BIT_DEPTH];
-  settings.smoothing_percent = values[READ_SMOOTHING];
-  settings.symmetric = crusher::is_on(values[READ_CRUSH_MODE]);
-  settings.mix_percent = values[READ_MIX];
+  for (std::size_t i = 0; i < values.size(); ++i) CRUSH_READS[i].into(settings, values[i]);
   return settings;
 }
 

@@ -10,7 +10,9 @@
 #include <optional>
 #include <vector>
 
+#include "base/table.h"
 #include "crusher/crush_cycle.h"
+#include "crusher/plain_units.h"
 #include "editor/editor_widget.h"
 #include "quenbury/params.h"
 #include "ui/painter.h"
@@ -19,23 +21,29 @@
 
 namespace quenbury {
 
-// The positions of the values the view reads, in the order of its parameter list.
-enum CrushRead : std::size_t {
-  READ_GAIN,
-  READ_AUTO_GAIN,
-  READ_GAMMA,
-  READ_BIT_DEPTH,
-  READ_SMOOTHING,
-  READ_CRUSH_MODE,
-  READ_MIX,
-  READ_COUNT,
+// What the view reads, in the order of its values: each parameter and where its plain value
+// goes in the settings the cycle is computed at.
+struct CrushRead {
+  std::uint32_t param = 0;
+  void (*into)(crusher::CycleSettings& settings, float plain) = nullptr;
 };
-using CrushValues = std::array<float, READ_COUNT>;
+
+inline constexpr std::array<CrushRead, 7> CRUSH_READS = {{
+    {param::GAIN, [](crusher::CycleSettings& s, float db) { s.gain_db = db; }},
+    {param::AUTO_GAIN, [](crusher::CycleSettings& s, float on) { s.auto_gain = crusher::is_on(on); }},
+    {param::GAMMA, [](crusher::CycleSettings& s, float knob) { s.gamma_knob = knob; }},
+    {param::BIT_DEPTH, [](crusher::CycleSettings& s, float bits) { s.bit_depth = bits; }},
+    {param::SMOOTHING, [](crusher::CycleSettings& s, float percent) { s.smoothing_percent = percent; }},
+    {param::CRUSH_MODE, [](crusher::CycleSettings& s, float on) { s.symmetric = crusher::is_on(on); }},
+    {param::MIX, [](crusher::CycleSettings& s, float percent) { s.mix_percent = percent; }},
+}};
+
+using CrushValues = std::array<float, CRUSH_READS.size()>;
 
 // What the view reads and how it looks.
 struct CrushViewLook {
   // The parameter read into each position.
-  std::array<std::uint32_t, READ_COUNT> parameters{};
+  std::array<std::uint32_t, CRUSH_READS.size()> parameters{};
   float dry_alpha = 0;    // the opacity of the plain sine, 0..1
   float curve_width = 0;  // logical pixels
   float inset = 0;        // logical pixels between the rect's edges and the traces
@@ -47,8 +55,7 @@ struct CrushViewLook {
 };
 
 inline constexpr CrushViewLook CRUSH_VIEW{
-    .parameters = {param::GAIN, param::AUTO_GAIN, param::GAMMA, param::BIT_DEPTH, param::SMOOTHING,
-                   param::CRUSH_MODE, param::MIX},
+    .parameters = quillframe::column(CRUSH_READS, &CrushRead::param),
     .dry_alpha = 0.3f,
     .curve_width = 1.5f,
     .inset = 5,
@@ -58,7 +65,7 @@ inline constexpr CrushViewLook CRUSH_VIEW{
     .curve = quillframe::Colour::from_bytes(27, 34, 20),
 };
 
-// The crusher settings the cycle is computed at, from the values in the view's order.
+// The crusher settings the cycle is computed at, from the values in the order of CRUSH_READS.
 crusher::CycleSettings cycle_settings(const CrushValues& values);
 
 // The view's lines in logical coordinates: the centre line, the sine and the processed sine,

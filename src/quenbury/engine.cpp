@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/numeric.h"
-#include "crusher/plain_units.h"
 #include "quenbury/params.h"
 
 namespace quenbury {
@@ -11,9 +10,11 @@ namespace quenbury {
 namespace {
 
 // A continuous value held to its parameter's range (not a number gives the minimum), so that a
-// caller's stray value cannot drive a smoother to infinity or not-a-number for good.
-float within_range(std::uint32_t index, float value) {
-  return quillframe::nan_clamp(value, PARAMS[index].min, PARAMS[index].max);
+// caller's stray value cannot drive a smoother to infinity or not-a-number for good. Switches
+// and steps are read by their own thresholds.
+float within_range(const quillframe::ParamSpec& spec, float value) {
+  if (spec.kind != quillframe::ParamKind::Continuous) return value;
+  return quillframe::nan_clamp(value, spec.min, spec.max);
 }
 
 }  // namespace
@@ -21,40 +22,9 @@ float within_range(std::uint32_t index, float value) {
 QuenburyEngine::QuenburyEngine(float sample_rate, crusher::Simd simd) : chain_(sample_rate, simd) {}
 
 void QuenburyEngine::set_param(std::uint32_t index, float value) {
-  switch (index) {
-    case param::GAIN:
-      chain_.set_gain(crusher::gain_from_db(within_range(index, value)));
-      break;
-    case param::AUTO_GAIN:
-      chain_.set_auto_gain(crusher::is_on(value));
-      break;
-    case param::GAMMA:
-      chain_.set_gamma(within_range(index, value));
-      break;
-    case param::BIT_DEPTH:
-      chain_.set_bit_depth(within_range(index, value));
-      break;
-    case param::SMOOTHING:
-      chain_.set_smoothing(crusher::fraction_from_percent(within_range(index, value)));
-      break;
-    case param::CRUSH_MODE:
-      chain_.set_symmetric(crusher::is_on(value));
-      break;
-    case param::MIX:
-      chain_.set_mix(crusher::fraction_from_percent(within_range(index, value)));
-      break;
-    case param::STEREO:
-      chain_.set_stereo(crusher::stereo_mode_from_step(value));
-      break;
-    case param::DECAY:
-      chain_.set_decay(crusher::seconds_from_ms(within_range(index, value)));
-      break;
-    case param::DETECT:
-      chain_.set_range_detection(crusher::is_on(value));
-      break;
-    default:
-      break;
-  }
+  if (index >= PARAM_ROWS.size()) return;
+  const ParamRow& row = PARAM_ROWS[index];
+  row.apply(chain_, within_range(row.spec, value));
 }
 
 void QuenburyEngine::reset() {

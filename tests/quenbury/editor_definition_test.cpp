@@ -1,22 +1,27 @@
-// The product's editor definition: eleven controls in id order, one fitting binding each, the
-// auto-gain dimming rules, and the controls each parameter redraws.
+// The product's editor definition: eleven controls in id order, each moving its own parameter
+// through a binding of the right kind, the auto-gain dimming rules, and the controls each
+// parameter redraws.
 
 #include "quenbury/editor_definition.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <vector>
 
+#include "editor/editor_view.h"
 #include "editor/fake_link.h"
 #include "model/dimmed.h"
 #include "model/param_knob.h"
 #include "model/param_selector.h"
 #include "model/param_toggle.h"
 #include "model/unbound.h"
+#include "quenbury/faceplate.h"
 #include "quenbury/layout.h"
 #include "quenbury/params.h"
 
@@ -29,20 +34,6 @@ EditorState make() {
   return state(std::make_unique<quillframe::testing::FakeLink>(std::make_shared<quillframe::testing::LinkRecord>()));
 }
 
-template <class Inner>
-bool binds(const Binding& binding, std::size_t param, bool dimmed) {
-  const Binding* inner = &binding;
-  if (const auto* d = dynamic_cast<const Dimmed*>(&binding)) {
-    if (!dimmed) return false;
-    inner = &d->inner();
-  } else if (dimmed) {
-    return false;
-  }
-  if (typeid(*inner) != typeid(Inner)) return false;
-  const auto listed = binding.params();
-  return !listed.empty() && listed[0] == param;
-}
-
 TEST(EditorDefinition, EveryControlHasItsBinding) {
   const EditorState editor = make();
   const std::array<std::string, 11> ids = {
@@ -51,19 +42,84 @@ TEST(EditorDefinition, EveryControlHasItsBinding) {
   for (std::size_t i = 0; i < CONTROLS.size(); ++i) EXPECT_EQ(svg_id(CONTROLS[i]), ids[i]);
   const Controller& c = editor.controller();
   ASSERT_EQ(c.size(), 11u);
-  EXPECT_TRUE(binds<ParamKnob>(c.binding(control::GAIN), param::GAIN, true));
-  EXPECT_TRUE(binds<ParamKnob>(c.binding(control::DECAY), param::DECAY, true));
-  EXPECT_TRUE(binds<ParamKnob>(c.binding(control::GAMMA), param::GAMMA, false));
-  EXPECT_TRUE(binds<ParamKnob>(c.binding(control::BIT_DEPTH), param::BIT_DEPTH, false));
-  EXPECT_TRUE(binds<ParamKnob>(c.binding(control::SMOOTHING), param::SMOOTHING, false));
-  EXPECT_TRUE(binds<ParamKnob>(c.binding(control::MIX), param::MIX, false));
-  EXPECT_TRUE(binds<ParamToggle>(c.binding(control::AUTO_GAIN), param::AUTO_GAIN, false));
-  EXPECT_TRUE(binds<ParamToggle>(c.binding(control::DETECT), param::DETECT, true));
-  EXPECT_TRUE(binds<ParamToggle>(c.binding(control::CRUSH_MODE), param::CRUSH_MODE, false));
-  EXPECT_TRUE(binds<ParamSelector>(c.binding(control::STEREO), param::STEREO, false));
   EXPECT_EQ(typeid(c.binding(control::DISPLAY)), typeid(Unbound));
   EXPECT_EQ(editor.base_size(), (Size{1290, 150}));
   EXPECT_TRUE(LAYOUT.page_groups.empty());
+}
+
+// Each control, found on the faceplate by its name, is dragged or clicked in a window as a
+// musician would: it moves the parameter named beside it and no other, and tells the engine
+// about that one only.
+TEST(EditorDefinition, EachControlMovesItsOwnParameter) {
+  struct Row {
+    std::string_view control;
+    std::string_view param;
+    const std::type_info& binding;
+    bool dimmed;
+  };
+  const Row rows[] = {
+      {"knob.gain", "Gain", typeid(ParamKnob), true},
+      {"knob.decay", "Decay", typeid(ParamKnob), true},
+      {"knob.gamma", "Gamma", typeid(ParamKnob), false},
+      {"knob.bit_depth", "Bit Depth", typeid(ParamKnob), false},
+      {"knob.smoothing", "Smoothing", typeid(ParamKnob), false},
+      {"knob.mix", "Mix", typeid(ParamKnob), false},
+      {"button.auto_gain", "Auto Gain", typeid(ParamToggle), false},
+      {"toggle.detect", "Detect", typeid(ParamToggle), true},
+      {"toggle.crush_mode", "Crush Mode", typeid(ParamToggle), false},
+      {"toggle.stereo", "Stereo", typeid(ParamSelector), false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.control);
+    const auto control = std::ranges::find_if(CONTROLS, [&](const Control& c) { return svg_id(c) == row.control; });
+    const auto spec = std::ranges::find_if(PARAMS, [&](const ParamSpec& p) { return p.name == row.param; });
+    ASSERT_NE(control, CONTROLS.end());
+    ASSERT_NE(spec, PARAMS.end());
+    const auto moved = static_cast<std::uint32_t>(spec - PARAMS.begin());
+
+    auto link = std::make_shared<quillframe::testing::LinkRecord>();
+    EditorState editor = state(std::make_unique<quillframe::testing::FakeLink>(link));
+    EditorView view(editor, faceplate_raster());
+    const auto values = [&] {
+      const std::span<const float> now_set = editor.model().values();
+      return std::vector<float>(now_set.begin(), now_set.end());
+    };
+    const std::vector<float> before = values();
+    const Point at{control->rect.x + control->rect.width / 2, control->rect.y + control->rect.height / 2};
+    double now = 1000;
+    const auto input = [&](RawKind kind) { view.handle(editor, RawInput{std::move(kind), now++}); };
+    input(RawMove{{}, at});
+    input(RawPress{{}, at, MouseButton::left()});
+    if (control->kind == ControlKind::knob()) {
+      // Up raises a knob; the one that rests at its top is pulled down instead.
+      const float dy = spec->default_value < spec->max ? -20.0f : 20.0f;
+      input(RawMove{{}, {at.x, at.y + dy}});
+      input(RawRelease{{}, {at.x, at.y + dy}, MouseButton::left()});
+    } else {
+      input(RawRelease{{}, at, MouseButton::left()});
+    }
+
+    const std::vector<float> after = values();
+    for (std::uint32_t p = 0; p < PARAMS.size(); ++p) {
+      if (p == moved) {
+        EXPECT_NE(after[p], before[p]) << PARAMS[p].name;
+      } else {
+        EXPECT_EQ(after[p], before[p]) << PARAMS[p].name;
+      }
+    }
+    std::size_t values_sent = 0;
+    for (const Message& m : link->sent) {
+      if (!m.names_param()) continue;
+      EXPECT_EQ(m.index, moved);
+      values_sent += m.kind == MessageKind::SetValue;
+    }
+    EXPECT_GT(values_sent, 0u);
+
+    const Binding& binding = editor.controller().binding(control->id);
+    const auto* dimmed = dynamic_cast<const Dimmed*>(&binding);
+    EXPECT_EQ(dimmed != nullptr, row.dimmed);
+    EXPECT_EQ(typeid(dimmed ? dimmed->inner() : binding), row.binding);
+  }
 }
 
 TEST(EditorDefinition, TheStereoSwitchIsAThreePositionToggleOnTheThreeStepParameter) {
