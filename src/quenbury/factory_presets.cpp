@@ -10,22 +10,22 @@ namespace {
 
 using quillframe::FactoryPreset;
 
-// Subtle: colour that sits under a mix.
+// Subtle: audible colour that sits under a mix.
 
-constexpr std::string_view WARM_GLUE = R"(# quillframe preset
+constexpr std::string_view FINE_GRAIN = R"(# quillframe preset
 format = 1
 product = Quenbury
 version = 0.3.1
-name = Warm Glue
+name = Fine Grain
 category = Subtle
-comment = Twelve soft bits behind auto gain, a third wet: warmth for a bus or a vocal
+comment = Four hard bits that ride the level, half wet: a fine grain under a bus or a vocal
 p1 = 0  # Gain
 p2 = 1  # Auto Gain: On
-p3 = 0.1  # Gamma
-p4 = 12  # Bit Depth
-p5 = 60  # Smoothing
+p3 = 0  # Gamma
+p4 = 4  # Bit Depth
+p5 = 0  # Smoothing
 p6 = 1  # Crush Mode: Symmetric
-p7 = 35  # Mix
+p7 = 50  # Mix
 p8 = 2  # Stereo: Linked
 p9 = 300  # Decay
 p10 = 1  # Detect: Range
@@ -37,16 +37,16 @@ product = Quenbury
 version = 0.3.1
 name = Soft Grit
 category = Subtle
-comment = Eight rounded bits at half mix: a little dust on drums or keys
-p1 = 3  # Gain
-p2 = 0  # Auto Gain: Off
+comment = Four rounded bits that ride the level, mostly wet: soft grit on drums or keys
+p1 = 0  # Gain
+p2 = 1  # Auto Gain: On
 p3 = 0  # Gamma
-p4 = 8  # Bit Depth
-p5 = 35  # Smoothing
+p4 = 4  # Bit Depth
+p5 = 20  # Smoothing
 p6 = 1  # Crush Mode: Symmetric
-p7 = 50  # Mix
-p8 = 1  # Stereo: Separate
-p9 = 115  # Decay
+p7 = 80  # Mix
+p8 = 2  # Stereo: Linked
+p9 = 300  # Decay
 p10 = 1  # Detect: Range
 )";
 
@@ -56,7 +56,7 @@ product = Quenbury
 version = 0.3.1
 name = Sampler 12
 category = Subtle
-comment = Hard twelve-bit steps, fully wet, like an old drum sampler
+comment = Twelve hard bits behind a fast peak follower that bites on every attack, like an old drum sampler
 p1 = 0  # Gain
 p2 = 1  # Auto Gain: On
 p3 = 0  # Gamma
@@ -65,30 +65,11 @@ p5 = 0  # Smoothing
 p6 = 1  # Crush Mode: Symmetric
 p7 = 100  # Mix
 p8 = 1  # Stereo: Separate
-p9 = 60  # Decay
+p9 = 100  # Decay
 p10 = 0  # Detect: Peak
 )";
 
 // Lo-Fi: character you hear on purpose.
-
-constexpr std::string_view TELEPHONE = R"(# quillframe preset
-format = 1
-product = Quenbury
-version = 0.3.1
-name = Telephone
-category = Lo-Fi
-comment = Mono, five bits, pushed hard into the steps: a voice down a phone line
-p1 = 9  # Gain
-p2 = 0  # Auto Gain: Off
-p3 = -0.25  # Gamma
-p4 = 5  # Bit Depth
-p5 = 15  # Smoothing
-p6 = 0  # Crush Mode: Asymmetric
-p7 = 100  # Mix
-p8 = 0  # Stereo: Mono
-p9 = 115  # Decay
-p10 = 1  # Detect: Range
-)";
 
 constexpr std::string_view CONSOLE = R"(# quillframe preset
 format = 1
@@ -109,21 +90,40 @@ p9 = 40  # Decay
 p10 = 0  # Detect: Peak
 )";
 
-constexpr std::string_view DUSTY_TAPE = R"(# quillframe preset
+constexpr std::string_view DUSTY_STEPS = R"(# quillframe preset
 format = 1
 product = Quenbury
 version = 0.3.1
-name = Dusty Tape
+name = Dusty Steps
 category = Lo-Fi
-comment = Lopsided four-bit crush, smoothed and blended: worn-out tape
+comment = Three lopsided bits, slightly smoothed and blended: dusty, uneven steps
 p1 = 3.5  # Gain
 p2 = 0  # Auto Gain: Off
 p3 = 0.2  # Gamma
-p4 = 4  # Bit Depth
+p4 = 3  # Bit Depth
 p5 = 20  # Smoothing
 p6 = 0  # Crush Mode: Asymmetric
 p7 = 80  # Mix
 p8 = 2  # Stereo: Linked
+p9 = 115  # Decay
+p10 = 1  # Detect: Range
+)";
+
+constexpr std::string_view MONO_CRUSH = R"(# quillframe preset
+format = 1
+product = Quenbury
+version = 0.3.1
+name = Mono Crush
+category = Lo-Fi
+comment = Both channels summed and pushed hard into five lopsided bits; quiet passages pass
+p1 = 9  # Gain
+p2 = 0  # Auto Gain: Off
+p3 = -0.25  # Gamma
+p4 = 5  # Bit Depth
+p5 = 15  # Smoothing
+p6 = 0  # Crush Mode: Asymmetric
+p7 = 100  # Mix
+p8 = 0  # Stereo: Mono
 p9 = 115  # Decay
 p10 = 1  # Detect: Range
 )";
@@ -136,26 +136,26 @@ product = Quenbury
 version = 0.3.1
 name = 2-Bit Fuzz
 category = Extreme
-comment = Two hard bits behind fast auto gain: a gated square-wave fuzz
+comment = Two hard bits on a steep curve behind fast auto gain: a square-wave fuzz at any level
 p1 = 0  # Gain
 p2 = 1  # Auto Gain: On
-p3 = -0.4  # Gamma
+p3 = -0.5  # Gamma
 p4 = 2  # Bit Depth
 p5 = 0  # Smoothing
 p6 = 1  # Crush Mode: Symmetric
 p7 = 100  # Mix
 p8 = 1  # Stereo: Separate
-p9 = 20  # Decay
-p10 = 0  # Detect: Peak
+p9 = 60  # Decay
+p10 = 1  # Detect: Range
 )";
 
-constexpr std::string_view BROKEN_RADIO = R"(# quillframe preset
+constexpr std::string_view BIT_WRECK = R"(# quillframe preset
 format = 1
 product = Quenbury
 version = 0.3.1
-name = Broken Radio
+name = Bit Wreck
 category = Extreme
-comment = One and a half lopsided bits with a steep curve, mono: a radio that barely works
+comment = One and a half lopsided bits with a steep curve, mono, pushed hard: the sound in pieces
 p1 = 14  # Gain
 p2 = 0  # Auto Gain: Off
 p3 = 0.6  # Gamma
@@ -169,14 +169,14 @@ p10 = 1  # Detect: Range
 )";
 
 constexpr std::array<FactoryPreset, 8> FACTORY = {{
-    {"Subtle", "Warm Glue", WARM_GLUE},
+    {"Subtle", "Fine Grain", FINE_GRAIN},
     {"Subtle", "Soft Grit", SOFT_GRIT},
     {"Subtle", "Sampler 12", SAMPLER_TWELVE},
-    {"Lo-Fi", "Telephone", TELEPHONE},
     {"Lo-Fi", "8-Bit Console", CONSOLE},
-    {"Lo-Fi", "Dusty Tape", DUSTY_TAPE},
+    {"Lo-Fi", "Dusty Steps", DUSTY_STEPS},
+    {"Lo-Fi", "Mono Crush", MONO_CRUSH},
     {"Extreme", "2-Bit Fuzz", TWO_BIT_FUZZ},
-    {"Extreme", "Broken Radio", BROKEN_RADIO},
+    {"Extreme", "Bit Wreck", BIT_WRECK},
 }};
 
 }  // namespace

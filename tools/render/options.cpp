@@ -155,7 +155,7 @@ std::string usage_text() {
          "                       e.g. --set \"Bit Depth=6 bits\" --set Stereo=Mono\n"
          "  --preset FILE        take the values of the preset in FILE (after --state,\n"
          "                       before --set)\n"
-         "  --preset GROUP/NAME  the same with a factory preset, e.g. --preset Lo-Fi/Telephone\n"
+         "  --preset GROUP/NAME  the same with a factory preset, e.g. --preset \"Lo-Fi/Mono Crush\"\n"
          "  --presets            list the factory presets\n"
          "  --state FILE         load the plug-in state saved in FILE first\n"
          "  --save-state FILE    save the plug-in state, after the settings, into FILE\n"

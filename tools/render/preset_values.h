@@ -23,7 +23,7 @@ quillframe::Result<std::string> preset_text(const std::string& argument);
 quillframe::Result<std::vector<ParamValue>> preset_values(std::string_view text, std::span<const ParamInfo> params,
                                                           const quillframe::AppVersion& app);
 
-// "Lo-Fi/Telephone  Mono, five bits…", one line per factory preset.
+// "Lo-Fi/Mono Crush  Both channels summed…", one line per factory preset.
 std::string factory_list();
 
 }  // namespace quenbury::render

@@ -164,7 +164,7 @@ std::string usage_text() {
          "  Draws the editor as a new instance shows it (with the presets of the folder under HOME),\n"
          "  plays the steps into it with a fake clock,\n"
          "  and writes the frame as a PNG of base x zoom x scale pixels.\n"
-         "  --preset GROUP/NAME a factory preset loaded first, as a host load (\"Lo-Fi/Telephone\")\n"
+         "  --preset GROUP/NAME a factory preset loaded first, as a host load (\"Lo-Fi/Mono Crush\")\n"
          "  --set NAME=TEXT     a parameter by name, with a value as typed (\"Gain=6 dB\", \"Auto Gain=On\")\n"
          "  --indicate NAME=HOW the host's mark on a parameter: mapped (a controller is mapped to it), or its\n"
          "                      automation present, playing, recording or overriding; repeat to combine\n"

@@ -86,7 +86,7 @@ std::string usage_text() {
          "  --connect            connect to the first physical capture and playback ports\n"
          "  --no-editor          run without a window\n"
          "  --preset FILE        start from the preset in FILE\n"
-         "  --preset GROUP/NAME  start from a factory preset, e.g. --preset Lo-Fi/Telephone\n"
+         "  --preset GROUP/NAME  start from a factory preset, e.g. --preset \"Lo-Fi/Mono Crush\"\n"
          "  --server NAME        use the JACK server NAME (default: the default server)\n"
          "  --name NAME          the JACK client's name (default: Quenbury)\n"
          "  --plugin PATH        the .clap to load (default: the installed Quenbury.clap)\n"

@@ -53,17 +53,17 @@ TEST(PresetLoad, AFactoryPresetLoadsByItsKeyAsOneUndoStep) {
   Session s({}, Clap<QuenburyPlugin>::ENTRY);
   EXPECT_EQ(s->extension<clap_abi::PluginPresetLoad>(clap_abi::EXT_PRESET_LOAD_COMPAT), &preset_load(s));
   const auto defaults = s->values();
-  ASSERT_TRUE(preset_load(s).from_location(s->clap(), clap_abi::LOCATION_PLUGIN, nullptr, "Subtle/Warm Glue"))
+  ASSERT_TRUE(preset_load(s).from_location(s->clap(), clap_abi::LOCATION_PLUGIN, nullptr, "Subtle/Fine Grain"))
       << s.host.log_text();
-  EXPECT_EQ(s->value(BIT_DEPTH), 12.0);
-  EXPECT_EQ(s->value(MIX), 35.0);
+  EXPECT_EQ(s->value(BIT_DEPTH), 4.0);
+  EXPECT_EQ(s->value(MIX), 50.0);
   ASSERT_EQ(s.host.preset_loads.size(), 1u);
   const PresetLoadReport& report = s.host.preset_loads[0];
   EXPECT_TRUE(report.loaded);
   EXPECT_EQ(report.kind, clap_abi::LOCATION_PLUGIN);
   EXPECT_FALSE(report.location);
-  EXPECT_EQ(report.load_key, "Subtle/Warm Glue");
-  EXPECT_EQ(ui_value(s, "preset.name"), "Warm Glue");
+  EXPECT_EQ(report.load_key, "Subtle/Fine Grain");
+  EXPECT_EQ(ui_value(s, "preset.name"), "Fine Grain");
   EXPECT_EQ(ui_value(s, "preset.place"), "factory:Subtle");
   EXPECT_FALSE(ui_value(s, "preset.modified"));
 
@@ -110,7 +110,7 @@ TEST(PresetLoad, AFailureReachesOnErrorWithTheBrowsersMessageAndLoadsNothing) {
   Session s({}, Clap<QuenburyPlugin>::ENTRY);
   Crawl crawl(s.entry);
   PresetFolder user(crawl.user_folder());
-  ASSERT_TRUE(preset_load(s).from_location(s->clap(), clap_abi::LOCATION_PLUGIN, nullptr, "Subtle/Warm Glue"));
+  ASSERT_TRUE(preset_load(s).from_location(s->clap(), clap_abi::LOCATION_PLUGIN, nullptr, "Subtle/Fine Grain"));
   const auto before = s->values();
   const std::size_t steps = undo_steps(s);
 
@@ -126,7 +126,7 @@ TEST(PresetLoad, AFailureReachesOnErrorWithTheBrowsersMessageAndLoadsNothing) {
        "no factory preset is called \u201cSubtle/Nothing\u201d"},
       {"a key in other letter case", clap_abi::LOCATION_PLUGIN, "", "subtle/warm glue", "no factory preset"},
       {"no key", clap_abi::LOCATION_PLUGIN, "", nullptr, "no load key given"},
-      {"an unknown kind", 9, "", "Subtle/Warm Glue", "unknown location kind 9"},
+      {"an unknown kind", 9, "", "Subtle/Fine Grain", "unknown location kind 9"},
   };
   for (const BrokenFile& broken : broken_preset_files(user)) {
     refusals.push_back({broken.what, clap_abi::LOCATION_FILE, broken.path.string(), nullptr, broken.message});
@@ -147,7 +147,7 @@ TEST(PresetLoad, AFailureReachesOnErrorWithTheBrowsersMessageAndLoadsNothing) {
   }
   EXPECT_EQ(s->values(), before);
   EXPECT_EQ(undo_steps(s), steps);
-  EXPECT_EQ(ui_value(s, "preset.name"), "Warm Glue");
+  EXPECT_EQ(ui_value(s, "preset.name"), "Fine Grain");
 }
 
 TEST(PresetLoad, WithoutTheHostsInterfaceAFailureIsLoggedAndABusyEditorRefuses) {
@@ -156,12 +156,12 @@ TEST(PresetLoad, WithoutTheHostsInterfaceAFailureIsLoggedAndABusyEditorRefuses) 
   Session s(options, Clap<QuenburyPlugin>::ENTRY);
   EXPECT_FALSE(preset_load(s).from_location(s->clap(), clap_abi::LOCATION_PLUGIN, nullptr, "Nope"));
   EXPECT_TRUE(s.host.logged("no factory preset is called")) << s.host.log_text();
-  ASSERT_TRUE(preset_load(s).from_location(s->clap(), clap_abi::LOCATION_PLUGIN, nullptr, "Subtle/Warm Glue"));
+  ASSERT_TRUE(preset_load(s).from_location(s->clap(), clap_abi::LOCATION_PLUGIN, nullptr, "Subtle/Fine Grain"));
 
   Session busy({}, Clap<QuenburyPlugin>::ENTRY);
   auto cell = Clap<QuenburyPlugin>::editor(busy->clap());
   auto held = cell->try_borrow();
-  EXPECT_FALSE(preset_load(busy).from_location(busy->clap(), clap_abi::LOCATION_PLUGIN, nullptr, "Subtle/Warm Glue"));
+  EXPECT_FALSE(preset_load(busy).from_location(busy->clap(), clap_abi::LOCATION_PLUGIN, nullptr, "Subtle/Fine Grain"));
   ASSERT_EQ(busy.host.preset_loads.size(), 1u);
   EXPECT_EQ(busy.host.preset_loads[0].message, "editor state is busy");
 }

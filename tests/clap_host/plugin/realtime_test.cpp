@@ -96,7 +96,7 @@ TEST(Realtime, PresetsLoadedByTheHostReachTheAudioThreadWithoutAllocating) {
 
   bool ok = true;
   AudioCounts counts;
-  for (const char* key : {"Subtle/Warm Glue", "Subtle/Soft Grit", "Subtle/Warm Glue"}) {
+  for (const char* key : {"Subtle/Fine Grain", "Subtle/Soft Grit", "Subtle/Fine Grain"}) {
     ASSERT_TRUE(load->from_location(p, clap_abi::LOCATION_PLUGIN, nullptr, key)) << s.host.log_text();
     const AudioCounts during = on_audio_thread(audio, [&] {
       for (int i = 0; i < 4; ++i) ok = p->process(p, &block) == CLAP_PROCESS_CONTINUE_IF_NOT_QUIET && ok;

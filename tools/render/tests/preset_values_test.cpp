@@ -37,10 +37,10 @@ TEST(PresetValues, Refusals) {
 }
 
 TEST(PresetValues, FactoryPresetsAreFoundByGroupAndNameInAnyCase) {
-  auto text = preset_text("lo-fi/TELEPHONE");
+  auto text = preset_text("lo-fi/MONO CRUSH");
   ASSERT_TRUE(text) << text.error();
-  EXPECT_NE(text->find("name = Telephone"), std::string::npos);
-  EXPECT_NE(factory_list().find("Lo-Fi/Telephone  "), std::string::npos);
+  EXPECT_NE(text->find("name = Mono Crush"), std::string::npos);
+  EXPECT_NE(factory_list().find("Lo-Fi/Mono Crush  "), std::string::npos);
 }
 
 }  // namespace

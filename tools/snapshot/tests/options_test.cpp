@@ -30,9 +30,9 @@ TEST(SnapshotOptions, ReadsSettingsZoomScaleAndOutput) {
   ASSERT_TRUE(marks) << marks.error();
   EXPECT_EQ(marks->scene.indications, (std::vector<Indication>{{"Gain", "mapped"}, {"Bit Depth", "recording"}}));
 
-  const auto preset = parse({"--preset", "lo-fi/telephone", "--out", "a.png"});
+  const auto preset = parse({"--preset", "lo-fi/mono crush", "--out", "a.png"});
   ASSERT_TRUE(preset) << preset.error();
-  EXPECT_EQ(preset->scene.preset, "lo-fi/telephone");
+  EXPECT_EQ(preset->scene.preset, "lo-fi/mono crush");
 
   const auto plain = parse({"--out", "b.png"});
   ASSERT_TRUE(plain);
