@@ -1,5 +1,7 @@
 #include "jack_fixture.h"
 
+#include "process_fixture.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -12,7 +14,6 @@
 #include <filesystem>
 #include <thread>
 
-extern char** environ;
 
 namespace quenbury::standalone::testing {
 namespace {
@@ -20,16 +21,6 @@ namespace {
 using namespace std::chrono_literals;
 
 void quiet(const char*) {}
-
-bool wait_exit(pid_t pid, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == pid) return true;
-    std::this_thread::sleep_for(5ms);
-  }
-  return false;
-}
 
 jack_client_t* open_client(const std::string& server, const char* name) {
   jack_set_error_function(quiet);
@@ -41,13 +32,7 @@ jack_client_t* open_client(const std::string& server, const char* name) {
 
 }  // namespace
 
-std::optional<std::string> find_jackd() {
-  for (const char* folder : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-    const std::string path = std::string(folder) + "/jackd";
-    if (::access(path.c_str(), X_OK) == 0) return path;
-  }
-  return std::nullopt;
-}
+std::optional<std::string> find_jackd() { return find_program("jackd"); }
 
 std::unique_ptr<JackServer> JackServer::start(uint32_t rate, uint32_t period) {
   // Servers starting at the same moment contend for JACK's shared registry, and one may give up
@@ -72,20 +57,8 @@ std::unique_ptr<JackServer> JackServer::start_once(uint32_t rate, uint32_t perio
   // buffers in the graph.
   std::vector<std::string> args = {*jackd, "--no-realtime", "--sync", "-n", server->name_, "-d", "dummy",
                                    "-r", rate_text, "-p", period_text, "-C", "2", "-P", "2"};
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  const int spawned = posix_spawn(&server->pid_, jackd->c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
-    server->pid_ = -1;
-    return nullptr;
-  }
+  server->pid_ = spawn_quietly(args);
+  if (server->pid_ < 0) return nullptr;
   // Ready once a client gets in.
   for (int attempt = 0; attempt < 100; ++attempt) {
     if (jack_client_t* probe = open_client(server->name_, "probe")) {
@@ -116,11 +89,8 @@ JackServer::~JackServer() {
 
 void JackServer::stop() {
   if (pid_ <= 0) return;
-  ::kill(pid_, SIGTERM);
-  if (!wait_exit(pid_, 10000ms)) {
-    ::kill(pid_, SIGKILL);
-    wait_exit(pid_, 5000ms);
-  }
+  // A client killed while attached holds the server's exit up for about six seconds.
+  stop_process(pid_, 15000ms);
   pid_ = -1;
 }
 
