@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -31,9 +32,25 @@ void read_property(xcb_connection_t* xcb, xcb_window_t window, xcb_atom_t name, 
 
 }  // namespace
 
+namespace {
+
+// The live drop targets of this process, with the top-level each is in, so that a closing
+// editor can pass the proxy to another editor in the same top-level. Main thread only, as every
+// window call is.
+std::vector<X11DropTarget*>& live_targets() {
+  static std::vector<X11DropTarget*> targets;
+  return targets;
+}
+
+}  // namespace
+
 X11DropTarget::X11DropTarget(X11Connection& connection, xcb_window_t window, xcb_window_t top_level,
-                             Deliver deliver)
-    : connection_(connection), window_(window), top_level_(top_level), deliver_(std::move(deliver)) {
+                             Deliver deliver, Wants wants)
+    : connection_(connection),
+      window_(window),
+      top_level_(top_level),
+      deliver_(std::move(deliver)),
+      wants_(std::move(wants)) {
   atoms_ = {connection.atom("XdndAware"),      connection.atom("XdndProxy"),      connection.atom("XdndEnter"),
             connection.atom("XdndPosition"),   connection.atom("XdndStatus"),     connection.atom("XdndLeave"),
             connection.atom("XdndDrop"),       connection.atom("XdndFinished"),   connection.atom("XdndSelection"),
@@ -41,28 +58,61 @@ X11DropTarget::X11DropTarget(X11Connection& connection, xcb_window_t window, xcb
             connection.atom("INCR"),           connection.atom("QUENBURY_DROP")};
   xcb_connection_t* xcb = connection.xcb();
   xcb_change_property(xcb, XCB_PROP_MODE_REPLACE, window_, atoms_.aware, XCB_ATOM_ATOM, 32, 1, &VERSION);
-  if (top_level_ == window_ || top_level_ == XCB_NONE) return;
-  Property aware;
-  read_property(xcb, top_level_, atoms_.aware, XCB_GET_PROPERTY_TYPE_ANY, 1, aware);
-  Property proxy;
-  read_property(xcb, top_level_, atoms_.proxy, XCB_GET_PROPERTY_TYPE_ANY, 1, proxy);
-  // A top-level that takes drops itself keeps them; one proxied already (another editor of
-  // the host's) keeps its proxy; one that cannot be read is left alone.
-  if (!aware.reply || aware.set() || proxy.set()) return;
   // Sources check that a proxy names itself as its own, so a stale proxy is never trusted.
   xcb_change_property(xcb, XCB_PROP_MODE_REPLACE, window_, atoms_.proxy, XCB_ATOM_WINDOW, 32, 1, &window_);
+  live_targets().push_back(this);
+  take_proxy();
+}
+
+namespace {
+
+// The window a window's XdndProxy names, when it has one.
+std::optional<xcb_window_t> proxy_of(xcb_connection_t* xcb, xcb_window_t window, xcb_atom_t proxy_atom) {
+  Property proxy;
+  read_property(xcb, window, proxy_atom, XCB_ATOM_WINDOW, 1, proxy);
+  if (!proxy.set() || proxy.reply->format != 32 || xcb_get_property_value_length(proxy.reply) != 4) return std::nullopt;
+  return *static_cast<const xcb_window_t*>(xcb_get_property_value(proxy.reply));
+}
+
+}  // namespace
+
+void X11DropTarget::take_proxy() {
+  if (top_level_ == window_ || top_level_ == XCB_NONE) return;
+  xcb_connection_t* xcb = connection_.xcb();
+  Property aware;
+  read_property(xcb, top_level_, atoms_.aware, XCB_GET_PROPERTY_TYPE_ANY, 1, aware);
+  // A top-level that takes drops itself keeps them; one that cannot be read is left alone.
+  if (!aware.reply || aware.set()) return;
+  // A proxy already there is kept while it is sound (another editor of the host's, say): its
+  // window names itself. One that names a window gone or not a proxy is stale and replaced.
+  Property proxy;
+  read_property(xcb, top_level_, atoms_.proxy, XCB_GET_PROPERTY_TYPE_ANY, 1, proxy);
+  if (proxy.set()) {
+    const std::optional<xcb_window_t> named = proxy_of(xcb, top_level_, atoms_.proxy);
+    if (named && proxy_of(xcb, *named, atoms_.proxy) == named) return;
+  }
   xcb_change_property(xcb, XCB_PROP_MODE_REPLACE, top_level_, atoms_.proxy, XCB_ATOM_WINDOW, 32, 1, &window_);
   proxied_ = true;
 }
 
 X11DropTarget::~X11DropTarget() {
-  if (!proxied_ || connection_.broken()) return;
+  std::erase(live_targets(), this);
+  if (!connection_.broken()) pass_proxy_on();
+}
+
+void X11DropTarget::pass_proxy_on() {
   xcb_connection_t* xcb = connection_.xcb();
-  Property proxy;
-  read_property(xcb, top_level_, atoms_.proxy, XCB_ATOM_WINDOW, 1, proxy);
-  if (proxy.reply && proxy.reply->format == 32 && xcb_get_property_value_length(proxy.reply) == 4 &&
-      *static_cast<const xcb_window_t*>(xcb_get_property_value(proxy.reply)) == window_) {
-    xcb_delete_property(xcb, top_level_, atoms_.proxy);
+  if (proxy_of(xcb, top_level_, atoms_.proxy) == window_) {
+    X11DropTarget* heir = nullptr;
+    for (X11DropTarget* other : live_targets()) {
+      if (other->top_level_ == top_level_ && !other->connection_.broken()) heir = other;
+    }
+    if (heir) {
+      xcb_change_property(xcb, XCB_PROP_MODE_REPLACE, top_level_, atoms_.proxy, XCB_ATOM_WINDOW, 32, 1, &heir->window_);
+      heir->proxied_ = true;
+    } else {
+      xcb_delete_property(xcb, top_level_, atoms_.proxy);
+    }
   }
   xcb_flush(xcb);
 }
@@ -88,7 +138,7 @@ bool X11DropTarget::handle(const xcb_generic_event_t& event) {
 
 void X11DropTarget::client_message(const xcb_client_message_event_t& message) {
   const std::uint32_t* data = message.data.data32;
-  if (message.type == atoms_.enter) return enter(data);
+  if (message.type == atoms_.enter) return enter(message);
   const xcb_window_t source = data[0];
   if (source == XCB_NONE || source != source_) return;  // not the drag in progress
   if (message.type == atoms_.position) return position(data);
@@ -96,12 +146,14 @@ void X11DropTarget::client_message(const xcb_client_message_event_t& message) {
   forget();  // XdndLeave
 }
 
-void X11DropTarget::enter(const std::uint32_t* data) {
-  if (awaiting_list_) finish(false);  // a new drag while the last one's list never came
+void X11DropTarget::enter(const xcb_client_message_event_t& message) {
+  const std::uint32_t* data = message.data.data32;
+  if (dropped_) finish(false);  // a new drag while the last one's list never came
   forget();
   const std::uint32_t version = data[1] >> 24;
   if (data[0] == XCB_NONE || version < MIN_VERSION) return;
   source_ = data[0];
+  addressed_ = message.window;
   version_ = std::min(version, VERSION);
   offered_ = offers_uri_list(source_, data);
 }
@@ -127,28 +179,43 @@ void X11DropTarget::position(const std::uint32_t* data) {
     y_ = at->dst_y;
     std::free(at);
   }
-  // An empty rectangle: a position message for every move.
-  const bool accepts = offered_ && !awaiting_list_;
+  // The list is asked for at the position's time: an answer is told from a late answer to an
+  // earlier drag by that time, so a position without one leaves the asking to the drop.
+  const xcb_timestamp_t time = data[3];
+  if (offered_ && list_ == List::Unasked && !dropped_ && time != XCB_CURRENT_TIME) ask_for_list(time);
+  send_status();
+}
+
+// An empty rectangle: a position message for every move. Until the list is known a drag of
+// files is taken on trust when the list waits for the drop, and refused while it is on its way.
+void X11DropTarget::send_status() {
+  const bool accepts = offered_ && !dropped_ && (list_ == List::Known ? wanted_ : list_ == List::Unasked);
   send(source_, atoms_.status, accepts ? ACCEPTS : 0, 0, 0, accepts ? atoms_.action_copy : NO_ACTION);
 }
 
 void X11DropTarget::drop(const std::uint32_t* data) {
-  if (!offered_ || awaiting_list_) {
+  if (!offered_ || dropped_) {
     finish(false);
     return;
   }
-  awaiting_list_ = true;
-  asked_at_ = data[2];
+  dropped_ = true;
+  if (list_ == List::Known) return deliver_list();
+  if (list_ == List::Unasked) ask_for_list(data[2]);
+}
+
+void X11DropTarget::ask_for_list(xcb_timestamp_t time) {
+  list_ = List::Asked;
+  asked_at_ = time;
   xcb_connection_t* xcb = connection_.xcb();
   xcb_delete_property(xcb, window_, atoms_.property);
-  xcb_convert_selection(xcb, window_, atoms_.selection, atoms_.uri_list, atoms_.property, data[2]);
+  xcb_convert_selection(xcb, window_, atoms_.selection, atoms_.uri_list, atoms_.property, time);
   xcb_flush(xcb);
 }
 
 void X11DropTarget::selection_answered(const xcb_selection_notify_event_t& notify) {
-  // An answer carries the time of its request: a late answer to an earlier drop is not this one's.
-  if (!awaiting_list_ || notify.target != atoms_.uri_list || notify.time != asked_at_) return;
-  std::vector<std::string> paths;
+  // An answer carries the time of its request: a late answer to an earlier drag is not this one's.
+  if (list_ != List::Asked || notify.target != atoms_.uri_list || notify.time != asked_at_) return;
+  paths_.clear();
   if (notify.property != XCB_ATOM_NONE) {
     xcb_connection_t* xcb = connection_.xcb();
     Property list;
@@ -158,12 +225,19 @@ void X11DropTarget::selection_answered(const xcb_selection_notify_event_t& notif
     if (list.set() && list.reply->type != atoms_.incr && list.reply->format == 8 && list.reply->bytes_after == 0) {
       const std::string_view text(static_cast<const char*>(xcb_get_property_value(list.reply)),
                                   static_cast<std::size_t>(std::max(xcb_get_property_value_length(list.reply), 0)));
-      paths = local_paths_of_uri_list(text);
+      paths_ = local_paths_of_uri_list(text);
     }
   }
-  // The source hears whether the editor took the files, not merely whether there were any.
-  awaiting_list_ = false;
-  const bool taken = !paths.empty() && deliver_ && deliver_(X11Drop{std::move(paths), x_, y_});
+  list_ = List::Known;
+  wanted_ = !paths_.empty() && (!wants_ || wants_(paths_));
+  if (dropped_) return deliver_list();
+  send_status();  // the verdict at once, without waiting for the next move
+}
+
+// The source hears whether the editor took the files, not merely whether there were any.
+void X11DropTarget::deliver_list() {
+  dropped_ = false;
+  const bool taken = !paths_.empty() && deliver_ && deliver_(X11Drop{std::move(paths_), x_, y_});
   finish(taken);
 }
 
@@ -174,7 +248,7 @@ void X11DropTarget::send(xcb_window_t to, xcb_atom_t type, std::uint32_t d1, std
   message.format = 32;
   message.window = to;
   message.type = type;
-  message.data.data32[0] = window_;
+  message.data.data32[0] = addressed_ != XCB_NONE ? addressed_ : window_;
   message.data.data32[1] = d1;
   message.data.data32[2] = d2;
   message.data.data32[3] = d3;
@@ -195,9 +269,13 @@ void X11DropTarget::finish(bool accepted) {
 
 void X11DropTarget::forget() {
   source_ = XCB_NONE;
+  addressed_ = XCB_NONE;
   version_ = 0;
   offered_ = false;
-  awaiting_list_ = false;
+  list_ = List::Unasked;
+  paths_.clear();
+  wanted_ = false;
+  dropped_ = false;
 }
 
 }  // namespace quillframe

@@ -2,7 +2,9 @@
 
 #include <xcb/shm.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <utility>
 
@@ -10,6 +12,7 @@
 #include "host/desktop_programs.h"
 #include "host/native_preset_io.h"
 #include "host/x11_keys.h"
+#include "presets/names.h"
 
 namespace quillframe {
 namespace {
@@ -43,12 +46,27 @@ class Busy {
 
 std::uint16_t side(std::uint32_t pixels) { return static_cast<std::uint16_t>(std::min<std::uint32_t>(pixels, 0x7fff)); }
 
-// The host's top-level window that holds `window`: the ancestor whose parent is the root. The
-// desktop's dialogs attach to it. The window itself when the tree cannot be read.
+// Whether a window manager marked the window as a client of its own (ICCCM's WM_STATE).
+bool has_wm_state(xcb_connection_t* xcb, xcb_window_t window, xcb_atom_t wm_state) {
+  xcb_get_property_reply_t* reply =
+      xcb_get_property_reply(xcb, xcb_get_property(xcb, 0, window, wm_state, XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr);
+  const bool set = reply && reply->type != XCB_ATOM_NONE;
+  std::free(reply);
+  return set;
+}
+
+// The host's top-level window that holds `window`, as the desktop knows it: the nearest ancestor
+// (the parent included) that has WM_STATE, the client window a window manager frames; without
+// one, the ancestor that is a child of the root. The drop proxy goes on it and the desktop's
+// dialogs attach to it. The window itself when the tree cannot be read.
 xcb_window_t top_level_of(xcb_connection_t* xcb, xcb_window_t window) {
   constexpr int MAX_DEPTH = 64;  // a tree that deep is broken; stop rather than loop
+  xcb_intern_atom_reply_t* interned = xcb_intern_atom_reply(xcb, xcb_intern_atom(xcb, 0, 8, "WM_STATE"), nullptr);
+  const xcb_atom_t wm_state = interned ? interned->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+  std::free(interned);
   xcb_window_t at = window;
   for (int depth = 0; depth < MAX_DEPTH; ++depth) {
+    if (wm_state != XCB_ATOM_NONE && has_wm_state(xcb, at, wm_state)) return at;
     xcb_query_tree_reply_t* tree = xcb_query_tree_reply(xcb, xcb_query_tree(xcb, at), nullptr);
     if (!tree) return at;
     const xcb_window_t up = tree->parent;
@@ -91,9 +109,17 @@ Result<std::unique_ptr<X11Window>> X11Window::open(xcb_window_t parent, const Op
 
 void X11Window::install_services(xcb_window_t top_level, const OpenOptions& options) {
   const std::string& title = options.title;
-  drop_target_ = std::make_unique<X11DropTarget>(*connection_, window_, top_level, [this](X11Drop drop) {
-    return deliver(RawDrop{DroppedFiles{std::move(drop.paths)}, pointer_.to_points(drop.x, drop.y)});
-  });
+  drop_target_ = std::make_unique<X11DropTarget>(
+      *connection_, window_, top_level,
+      [this](X11Drop drop) {
+        return deliver(RawDrop{DroppedFiles{std::move(drop.paths)}, pointer_.to_points(drop.x, drop.y)});
+      },
+      // The editor takes preset files and libraries dropped anywhere on it.
+      [](const std::vector<std::string>& paths) {
+        return std::any_of(paths.begin(), paths.end(), [](const std::string& path) {
+          return is_import_file(std::filesystem::path(path).filename().string());
+        });
+      });
   xcb_flush(connection_->xcb());
   DesktopSetup setup = DesktopSetup::from_environment(top_level);
   if (!options.dialog_folder.empty()) setup.home = options.dialog_folder;

@@ -107,14 +107,15 @@ class DragSource {
     xcb_flush(xcb_);
   }
 
-  // Enter, offering text/uri-list among more than three types, then one position.
-  void enter_and_move(const Target& to) {
+  // Enter, offering text/uri-list among more than three types, then one position (at the
+  // given time; a source without one sends CurrentTime).
+  void enter_and_move(const Target& to, xcb_timestamp_t time = XCB_CURRENT_TIME) {
     const xcb_atom_t types[] = {atom("text/plain"), atom("UTF8_STRING"), atom("STRING"), atom("text/uri-list")};
     xcb_change_property(xcb_, XCB_PROP_MODE_REPLACE, window_, atom("XdndTypeList"), XCB_ATOM_ATOM, 32, 4, types);
     xcb_set_selection_owner(xcb_, window_, atom("XdndSelection"), XCB_CURRENT_TIME);
     send(to, "XdndEnter", (5u << 24) | 1u, 0, 0, 0);
     const std::uint32_t at = (static_cast<std::uint32_t>(root_x_) << 16) | static_cast<std::uint16_t>(root_y_);
-    send(to, "XdndPosition", 0, at, XCB_CURRENT_TIME, atom("XdndActionCopy"));
+    send(to, "XdndPosition", 0, at, time, atom("XdndActionCopy"));
   }
 
   // Answers a request for the list (unless it was told not to: then the request is held) and
@@ -151,6 +152,7 @@ class DragSource {
 
   bool answers = true;  // false: a source that owns the selection and holds back its answers
   int requests = 0;
+  std::vector<xcb_window_t> named_targets;  // data.l[0] of each XdndStatus and XdndFinished
   std::optional<bool> status;
   std::optional<bool> finished;
 
@@ -161,6 +163,9 @@ class DragSource {
       const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(event);
       if (message.type == atom("XdndStatus")) status = message.data.data32[1] & 1;
       if (message.type == atom("XdndFinished")) finished = message.data.data32[1] & 1;
+      if (message.type == atom("XdndStatus") || message.type == atom("XdndFinished")) {
+        named_targets.push_back(message.data.data32[0]);
+      }
     } else if (type == XCB_SELECTION_REQUEST) {
       ++requests;
       const auto& request = reinterpret_cast<const xcb_selection_request_event_t&>(event);
@@ -231,7 +236,8 @@ bool run_until(const Pump& pump, const std::function<bool()>& done, std::chrono:
 }
 
 // Drags a URI list from where the pointer is onto the editor window under it and drops it;
-// whether the source heard that the drop was taken.
+// whether the source heard that the drop was taken. Its positions carry no time, so the list
+// is asked for on the drop and the drag of files is accepted on trust while it moves.
 std::optional<bool> drop_here(const Pump& pump, std::uint32_t top_level, std::uint32_t editor, const std::string& list) {
   DragSource source;
   const DragSource::Target target = source.find_target();
@@ -249,6 +255,9 @@ std::optional<bool> drop_here(const Pump& pump, std::uint32_t top_level, std::ui
     source.serve(list);
     return source.finished.has_value();
   });
+  for (const xcb_window_t named : source.named_targets) {
+    EXPECT_EQ(named, top_level) << "Status and Finished name the window the source addressed";
+  }
   return source.finished;
 }
 
@@ -407,6 +416,135 @@ TEST_F(WindowDrops, ASourceThatNeverSendsItsListHoldsNothingUp) {
   EXPECT_EQ(next.finished, true);
   EXPECT_EQ(preset_name(*cell), "Dropped Pad") << "the late answer to the stalled drop is not the new drop's list";
   s->gui()->destroy(s->clap());
+}
+
+// A source whose positions carry the time has its list read while it hovers: a list without
+// a preset file or library is refused before any drop, one with a preset accepted.
+TEST_F(WindowDrops, WhileHoveringOnlyAListWithPresetFilesIsAccepted) {
+  Session s;
+  ASSERT_TRUE(open_in(s)) << s.host.log_text();
+  s->gui()->show(s->clap());
+  auto cell = Clap<QuenburyPlugin>::editor(s->clap());
+  ASSERT_TRUE(cell);
+  const std::string text = preset_text(*cell, "Hovered");
+  ASSERT_FALSE(text.empty());
+  const Pump pump = host_pump(s);
+  parent->move_to(editor_window(), 300, 60);
+  struct Case {
+    const char* what;
+    std::string list;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"a text file", "file://" + file("notes.txt", "x") + "\r\n", false},
+      {"no local file", "http://x/y.preset\r\n", false},
+      {"a text file and a preset", "file://" + file("a.txt", "x") + "\r\nfile://" + file("Hovered.PRESET", text) + "\r\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DragSource source;
+    const DragSource::Target target = source.find_target();
+    ASSERT_EQ(target.send_to, editor_window());
+    source.enter_and_move(target, source.server_time());
+    EXPECT_TRUE(run_until(pump, [&] { return source.serve(c.list), source.requests == 1 && source.status == c.accepted; }))
+        << "status " << (source.status ? (*source.status ? "accepted" : "refused") : "none");
+    if (c.accepted) {
+      source.send(target, "XdndDrop", 0, source.server_time(), 0, 0);
+      ASSERT_TRUE(run_until(pump, [&] { return source.serve(c.list), source.finished.has_value(); }));
+      EXPECT_EQ(source.finished, true);
+      EXPECT_EQ(source.requests, 1) << "the list read while hovering is the one dropped";
+      EXPECT_EQ(preset_name(*cell), "Hovered");
+    } else {
+      source.send(target, "XdndLeave", 0, 0, 0, 0);
+      pump_for(s, 20ms);
+      source.serve(c.list);
+      EXPECT_FALSE(source.finished) << "a drag that leaves is not finished";
+    }
+    for (const xcb_window_t named : source.named_targets) EXPECT_EQ(named, parent->id());
+  }
+  s->gui()->destroy(s->clap());
+}
+
+// The windows a window holds, in stacking order.
+std::vector<xcb_window_t> children_of(xcb_connection_t* xcb, xcb_window_t window) {
+  std::vector<xcb_window_t> children;
+  if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(xcb, xcb_query_tree(xcb, window), nullptr)) {
+    const xcb_window_t* list = xcb_query_tree_children(tree);
+    children.assign(list, list + xcb_query_tree_children_length(tree));
+    std::free(tree);
+  }
+  return children;
+}
+
+// Under a window manager the host's window sits in a frame: the proxy goes on the window the
+// manager marked with WM_STATE, not on the frame. Two editors in it share the proxy, which
+// passes to the one left open, and a second set_parent leaves it on the live window.
+TEST_F(WindowDrops, TheProxyGoesOnTheManagedWindowAndAlwaysNamesALiveEditor) {
+  DragSource wm;
+  xcb_connection_t* xcb = wm.xcb();
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(xcb)).data->root;
+  const xcb_window_t frame = xcb_generate_id(xcb);
+  xcb_create_window(xcb, XCB_COPY_FROM_PARENT, frame, root, 0, 0, 1300, 170, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    XCB_COPY_FROM_PARENT, 0, nullptr);
+  xcb_reparent_window(xcb, parent->id(), frame, 5, 15);
+  const std::uint32_t normal_state[] = {1, XCB_NONE};
+  xcb_change_property(xcb, XCB_PROP_MODE_REPLACE, parent->id(), wm.atom("WM_STATE"), wm.atom("WM_STATE"), 32, 2,
+                      normal_state);
+  xcb_map_window(xcb, frame);
+  std::free(xcb_get_input_focus_reply(xcb, xcb_get_input_focus(xcb), nullptr));
+  const xcb_atom_t proxy = wm.atom("XdndProxy");
+  const auto proxy_names = [&]() -> xcb_window_t {
+    auto words = words_of(xcb, parent->id(), proxy);
+    return words && !words->empty() ? (*words)[0] : XCB_NONE;
+  };
+
+  Session first;
+  ASSERT_TRUE(open_in(first)) << first.host.log_text();
+  const std::vector<xcb_window_t> after_first = children_of(xcb, parent->id());
+  ASSERT_EQ(after_first.size(), 1u);
+  EXPECT_EQ(proxy_names(), after_first[0]) << "the managed window points at the editor";
+  EXPECT_FALSE(words_of(xcb, frame, proxy)) << "the frame is not the host's window";
+
+  Session second;
+  ASSERT_TRUE(open_in(second)) << second.host.log_text();
+  std::vector<xcb_window_t> both = children_of(xcb, parent->id());
+  ASSERT_EQ(both.size(), 2u);
+  const xcb_window_t second_window = both[0] == after_first[0] ? both[1] : both[0];
+  EXPECT_EQ(proxy_names(), after_first[0]) << "the first editor keeps the proxy";
+
+  first->gui()->destroy(first->clap());
+  EXPECT_EQ(proxy_names(), second_window) << "the proxy passed to the editor left open";
+  first->gui()->show(first->clap());  // nothing open there: harmless
+
+  ASSERT_TRUE(second->gui()->set_parent(second->clap(), parent->window())) << second.host.log_text();
+  const std::vector<xcb_window_t> reopened = children_of(xcb, parent->id());
+  ASSERT_EQ(reopened.size(), 1u);
+  EXPECT_EQ(proxy_names(), reopened[0]) << "a second set_parent leaves the proxy on the live window";
+
+  second->gui()->show(second->clap());
+  const Pump pump = host_pump(second);
+  ASSERT_TRUE(run_until(pump, [&] { return parent->geometry(reopened[0])->mapped; }));
+  auto cell = Clap<QuenburyPlugin>::editor(second->clap());
+  ASSERT_TRUE(cell);
+  const std::string preset = file("Framed.preset", preset_text(*cell, "Framed"));
+  parent->move_to(reopened[0], 300, 60);
+  DragSource source;
+  const DragSource::Target managed = source.find_target();
+  EXPECT_EQ(managed.window, parent->id()) << "below the frame, the managed window";
+  EXPECT_EQ(managed.send_to, reopened[0]);
+  source.enter_and_move(managed, source.server_time());
+  const std::string list = "file://" + preset + "\r\n";
+  ASSERT_TRUE(run_until(pump, [&] { return source.serve(list), source.status == true; }));
+  source.send(managed, "XdndDrop", 0, source.server_time(), 0, 0);
+  ASSERT_TRUE(run_until(pump, [&] { return source.serve(list), source.finished.has_value(); }));
+  EXPECT_EQ(source.finished, true);
+  for (const xcb_window_t named : source.named_targets) EXPECT_EQ(named, parent->id());
+  EXPECT_EQ(preset_name(*cell), "Framed");
+  second->gui()->destroy(second->clap());
+  EXPECT_EQ(proxy_names(), XCB_NONE) << "the last editor takes the proxy back";
+  xcb_reparent_window(xcb, parent->id(), root, 0, 0);
+  xcb_destroy_window(xcb, frame);
+  xcb_flush(xcb);
 }
 
 // A faceplate of 200 x 100 points with two small controls, whose bindings note the drops that
