@@ -2,7 +2,9 @@
 // EditorView: the per-window half of the editor, and the one path by which input, timer ticks
 // and drawing reach it. It owns the compositor and its widgets, the gesture recogniser, the
 // stack of open panels, the tooltip, the flash text's copy and the highlight as last drawn;
-// the EditorState it works on outlives it and is passed to every call.
+// the EditorState it works on outlives it and is passed to every call. Its input routing, timer
+// and drawing are in editor_view.cpp, the panel stack in editor_view_panels.cpp, the sync of
+// damage, tooltip and flash in editor_view_sync.cpp; requests are carried out in requests.h.
 
 #include <cstdint>
 #include <memory>

@@ -1,27 +1,23 @@
+// The preset browser: building its two columns, loading on choice, routing input to the
+// search, the lists and the footer, and its actions. Hover and drag: preset_browser_drag.cpp;
+// drawing: preset_browser_draw.cpp.
+
 #include "editor/panels/preset_browser.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 #include <variant>
 
-#include "base/numeric.h"
 #include "base/overloaded.h"
 #include "editor/editor_state.h"
 #include "editor/panels/browser_ops.h"
 #include "editor/panels/browser_search.h"
 #include "editor/panels/save_as_dialog.h"
-#include "editor/panels/confirm.h"
 #include "editor/panels/dialog_drawing.h"
-#include "editor/panels/theme.h"
 #include "editor/preset_io.h"
-#include "presets/preset.h"
-#include "ui/painter.h"
 
 namespace quillframe {
 namespace {
-
-constexpr Colour DROP_MARK = Colour::from_bytes(226, 38, 46, 255);
 
 std::optional<Point> position_of(const RawInput& input) {
   return std::visit(Overloaded{
@@ -353,76 +349,6 @@ Reply PresetBrowser::save_as(EditorState& state) {
   return Reply::open(std::move(dialog));
 }
 
-// ---- hover and drag -------------------------------------------------------------------------
-
-std::optional<std::size_t> PresetBrowser::hovered_user_place() const {
-  const std::optional<std::size_t> row = places_->hovered();
-  if (row && *row < rows_.size() && rows_[*row].user_folder()) return row;
-  return std::nullopt;
-}
-
-bool PresetBrowser::is_user_entry(std::size_t entry) const {
-  return entry < entries_.size() && std::holds_alternative<Place::User>(entries_[entry].place.where);
-}
-
-std::optional<std::size_t> PresetBrowser::hovered_user_entry() const {
-  const std::optional<std::size_t> row = presets_->hovered();
-  if (row && is_user_entry(*row)) return row;
-  return std::nullopt;
-}
-
-std::optional<std::size_t> PresetBrowser::drop_target(Point p) const {
-  if (!drag_.dragging()) return std::nullopt;
-  const ListGeometry g = places_->geometry();
-  if (!(g.content.x <= p.x && p.x < g.content.x + g.content.width)) return std::nullopt;
-  if (!(g.content.y <= p.y && p.y < g.content.y + g.content.height)) return std::nullopt;
-  const float row = std::floor((p.y - g.content.y + g.scroll) / BrowserGeometry::ROW);
-  if (!(row >= 0) || row >= static_cast<float>(rows_.size())) return std::nullopt;
-  const auto index = static_cast<std::size_t>(row);
-  if (!rows_[index].is_user_place() || rows_[index].place == entries_[drag_.item()].place) return std::nullopt;
-  return index;
-}
-
-Rect PresetBrowser::ghost_rect(Point pointer, std::string_view name) const {
-  return geometry_.ghost(pointer, lettering_->text()->width(lettering_->face(), name, dialog::LABEL_SIZE, 1));
-}
-
-std::vector<Rect> PresetBrowser::drag_rects() const {
-  if (!drag_.dragging()) return {};
-  std::vector<Rect> rects;
-  if (const std::optional<std::size_t> target = drop_target(drag_.at())) {
-    rects.push_back(geometry_.drop_mark(places_->geometry().row_top(*target)));
-  }
-  rects.push_back(ghost_rect(drag_.at(), entries_[drag_.item()].name));
-  return rects;
-}
-
-Reply PresetBrowser::end_drag(Point p, EditorState& state) {
-  const std::optional<std::size_t> target = drop_target(p);
-  const std::size_t dragged = drag_.item();
-  drag_.reset();
-  if (!target) return Reply::redraw();
-  const Entry entry = entries_[dragged];
-  const std::optional<std::string> to = rows_[*target].user_folder();
-  {
-    const auto held = use_shared(shared_);
-    const Status moved =
-        held->store->move_to(PresetPath::make(std::get<Place::User>(entry.place.where).folder, entry.name), to);
-    if (!moved) {
-      held->status = moved.error();
-    } else {
-      PresetSession& session = state.presets();
-      if (session.place == entry.place && session.name == entry.name) session.place = Place::user(to);
-      place_ = Place::user(to);
-      held->status.reset();
-    }
-  }
-  seen_ = seen_in(state);
-  rebuild_places();
-  rebuild_presets(state);
-  return Reply::redraw();
-}
-
 // ---- update -----------------------------------------------------------------------------------
 
 Reply PresetBrowser::update(EditorState& state, float) {
@@ -446,51 +372,6 @@ Reply PresetBrowser::update(EditorState& state, float) {
   rebuild_places();
   rebuild_presets(state);
   return Reply::redraw();
-}
-
-// ---- drawing ----------------------------------------------------------------------------------
-
-void PresetBrowser::draw(Pixmap& target, const Transform& transform) {
-  const float pixel = one_pixel(transform);
-  dialog::fill_rounded(target, geometry_.rect, theme::colour(Theme::BACKGROUND), transform);
-  dialog::outline_in(target, geometry_.rect, theme::colour(Theme::OUTLINE), transform, pixel);
-
-  search_.draw(target, transform);
-  if (search_.len() == 0) {
-    const Rect field = geometry_.search();
-    dialog::label(*lettering_, target, "Search", field, field.x + TextField::INSET, theme::colour(Theme::DIM_TEXT),
-                  transform);
-  }
-  theme::draw_close(target, geometry_.cross(), close_hot_.is_hot(0), transform);
-
-  places_->draw(target, transform);
-  presets_->draw(target, transform);
-  const Colour muted = theme::colour(Theme::MUTED);
-  if (const std::optional<std::size_t> row = hovered_user_place()) {
-    const Rect dots = dots_rect(places_->geometry().row_rect(*row));
-    dialog::dots(target, muted, transform, {dots.x + dots.width / 2, dots.y + dots.height / 2});
-  }
-  if (const std::optional<std::size_t> row = hovered_user_entry()) {
-    const Rect dots = dots_rect(presets_->geometry().row_rect(*row));
-    dialog::dots(target, muted, transform, {dots.x + dots.width / 2, dots.y + dots.height / 2});
-  }
-
-  footer_.draw(target, transform, status());
-
-  if (drag_.dragging()) {
-    const std::vector<Rect> marks = drag_rects();
-    if (marks.size() == 2) dialog::outline_in(target, marks.front(), DROP_MARK, transform, 1);
-    const Rect ghost = marks.back();
-    dialog::fill_rounded(target, ghost, theme::colour(Theme::BACKGROUND), transform);
-    dialog::outline_in(target, ghost, theme::colour(Theme::OUTLINE), transform, pixel);
-    dialog::label(*lettering_, target, entries_[drag_.item()].name, ghost, ghost.x + BrowserGeometry::GHOST_PAD / 2,
-                  theme::colour(Theme::TEXT), transform);
-  }
-}
-
-CursorShape PresetBrowser::cursor(Point point) const {
-  if (places_->geometry().row_at(point) || presets_->geometry().row_at(point)) return CursorShape::PointingHand;
-  return CursorShape::Arrow;
 }
 
 }  // namespace quillframe
