@@ -8,6 +8,7 @@
 #include "base/numeric.h"
 #include "crusher/plain_units.h"
 #include "editor/editor_state.h"
+#include "ui/function_stroke.h"
 #include "ui/painter.h"
 #include "ui/path.h"
 
@@ -134,7 +135,7 @@ void CrushView::draw(quillframe::Pixmap& target, const Rect& rect, const quillfr
 
   // A uniform scale and a translation, as the compositor draws: the backdrop is copied in at
   // whole pixels; anything else draws it afresh.
-  const bool uniform = transform.xy == 0 && transform.yx == 0 && transform.xx == transform.yy && transform.xx > 0;
+  const bool uniform = quillframe::is_uniform(transform);
   const double left = rect.x * transform.xx + transform.x0;
   const double top = rect.y * transform.yy + transform.y0;
   const quillframe::Pixmap* pixels =
@@ -147,8 +148,12 @@ void CrushView::draw(quillframe::Pixmap& target, const Rect& rect, const quillfr
   } else {
     draw_backdrop(painter);
   }
-  painter.stroke(quillframe::Path::polyline(without_flat_interiors(lines_->curve)), look_.curve,
-                 round_stroke(look_.curve_width));
+  if (quillframe::is_uniform(transform)) {
+    quillframe::stroke_function(target, lines_->curve, look_.curve_width, look_.curve, transform);
+  } else {
+    painter.stroke(quillframe::Path::polyline(without_flat_interiors(lines_->curve)), look_.curve,
+                   round_stroke(look_.curve_width));
+  }
 }
 
 std::unique_ptr<quillframe::EditorWidget> make_crush_view(const quillframe::EditorState&) {

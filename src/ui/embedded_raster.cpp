@@ -103,6 +103,23 @@ void resample(const Pixmap& image, const Pixmap& target) {
   cairo_surface_flush(target.surface());
 }
 
+// The bounds of the pixels whose alpha is above 0.
+PixelRect inked_bounds(const Pixmap& pixmap) {
+  const PixelAccess pixels(pixmap);
+  int left = pixels.width(), right = -1, top = pixels.height(), bottom = -1;
+  for (int y = 0; y < pixels.height(); ++y) {
+    for (int x = 0; x < pixels.width(); ++x) {
+      if (pixels.get(x, y).a == 0) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  if (right < 0) return {};
+  return {left, top, right - left + 1, bottom - top + 1};
+}
+
 }  // namespace
 
 EmbeddedRaster::EmbeddedRaster(const Raster& raster, Colour background)
@@ -136,7 +153,8 @@ EmbeddedRaster::Entry EmbeddedRaster::build(float scale) {
   if (!chosen) {
     Pixmap pixmap = new_pixmap(target);
     fill(pixmap, background_);
-    return {std::move(pixmap), scale, true, store.generation()};
+    const PixelRect inked = inked_bounds(pixmap);
+    return {std::move(pixmap), scale, true, store.generation(), inked};
   }
 
   const Candidate& candidate = list[*chosen];
@@ -147,13 +165,14 @@ EmbeddedRaster::Entry EmbeddedRaster::build(float scale) {
          std::string(candidate.name.empty() ? "embedded" : candidate.name) + ") is corrupt: " + decoded.error());
   }
   Pixmap image = std::move(decoded).value();
-  if (static_cast<std::uint32_t>(image.width()) == target.width &&
-      static_cast<std::uint32_t>(image.height()) == target.height) {
-    return {std::move(image), scale, provisional, store.generation()};
+  if (static_cast<std::uint32_t>(image.width()) != target.width ||
+      static_cast<std::uint32_t>(image.height()) != target.height) {
+    Pixmap resampled = new_pixmap(target);
+    resample(image, resampled);
+    image = std::move(resampled);
   }
-  Pixmap resampled = new_pixmap(target);
-  resample(image, resampled);
-  return {std::move(resampled), scale, provisional, store.generation()};
+  const PixelRect inked = inked_bounds(image);
+  return {std::move(image), scale, provisional, store.generation(), inked};
 }
 
 void EmbeddedRaster::want(float scale) const {
@@ -166,6 +185,8 @@ EmbeddedRaster::EntryInfo EmbeddedRaster::last_entry() const {
   if (cache_.empty()) return {};
   return {cache_.back().provisional, cache_.back().generation};
 }
+
+PixelRect EmbeddedRaster::inked() const { return cache_.empty() ? PixelRect{} : cache_.back().inked; }
 
 std::vector<float> EmbeddedRaster::cached_scales() const {
   std::vector<float> scales;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ui/colour.h"
+#include "ui/geom.h"
 #include "ui/raster.h"
 #include "ui/raster_source.h"
 
@@ -33,6 +34,9 @@ class EmbeddedRaster final : public RasterSource {
     std::uint64_t generation = 0;
   };
   EntryInfo last_entry() const;
+  // The part of the pixmap `faceplate` returned last that holds any ink (alpha above 0), in
+  // its pixels; empty before the first call or for a wholly transparent image.
+  PixelRect inked() const;
 
   // The cached scales, oldest first, and how many images were decoded so far.
   std::vector<float> cached_scales() const;
@@ -44,6 +48,7 @@ class EmbeddedRaster final : public RasterSource {
     float scale;
     bool provisional;
     std::uint64_t generation;
+    PixelRect inked;
   };
   Entry build(float scale);
 

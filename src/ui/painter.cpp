@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "base/numeric.h"
+#include "ui/turned_image.h"
 
 namespace quillframe {
 namespace {
@@ -88,7 +89,14 @@ void Painter::fill_rounded(Colour colour, const Rect& rect) {
   fill(rounded_rect(rect, nan_min(0.3f * nan_min(rect.width, rect.height), 4.0f)), colour);
 }
 
-void Painter::draw_image(const Pixmap& image, const Transform& placement, std::optional<Rect> clip) {
+void Painter::draw_image(const Pixmap& image, const Transform& placement, std::optional<Rect> clip,
+                         std::optional<PixelRect> area) {
+  if (area && !clip) {
+    Transform to_target;
+    cairo_matrix_multiply(&to_target, &placement, &transform_);
+    composite_turned(cairo_get_target(cr_), image, *area, to_target);
+    return;
+  }
   cairo_save(cr_);
   cairo_new_path(cr_);
   if (clip) {
@@ -98,7 +106,12 @@ void Painter::draw_image(const Pixmap& image, const Transform& placement, std::o
   cairo_transform(cr_, &placement);
   cairo_set_source_surface(cr_, image.surface(), 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_BILINEAR);
-  cairo_paint(cr_);
+  if (area) {
+    cairo_rectangle(cr_, area->x, area->y, area->width, area->height);
+    cairo_fill(cr_);
+  } else {
+    cairo_paint(cr_);
+  }
   cairo_restore(cr_);
 }
 

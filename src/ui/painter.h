@@ -42,8 +42,12 @@ class Painter {
   void fill_rounded(Colour colour, const Rect& rect);
 
   // Draws `image` through the transform x `placement` (which maps image pixels to logical
-  // coordinates) with bilinear filtering, only inside `clip` (logical) when one is given.
-  void draw_image(const Pixmap& image, const Transform& placement, std::optional<Rect> clip = std::nullopt);
+  // coordinates) with bilinear filtering, only inside `clip` (logical) when one is given. With
+  // `area` (image pixels) only that part of the image is composited, and without a clip straight
+  // into the target's pixels (composite_turned): the rest must be transparent, so leaving it
+  // out changes nothing but the work.
+  void draw_image(const Pixmap& image, const Transform& placement, std::optional<Rect> clip = std::nullopt,
+                  std::optional<PixelRect> area = std::nullopt);
   // Composites `image` unscaled with its top-left corner at whole pixel (x, y) of the target,
   // whatever the transform: a copy of pixels made earlier at this scale, blended source-over.
   void draw_pixels(const Pixmap& image, int x, int y);

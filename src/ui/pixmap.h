@@ -67,6 +67,8 @@ class PixelAccess {
   int height() const { return height_; }
   Pixel get(int x, int y) const { return unpack_pixel(*word(x, y)); }
   void set(int x, int y, Pixel p) { *word(x, y) = pack_pixel(p); }
+  // Row y's `width()` words, for loops over many pixels.
+  std::uint32_t* row(int y) { return word(0, y); }
 
  private:
   std::uint32_t* word(int x, int y) const;
