@@ -59,7 +59,10 @@ EntryCore* EntryCore::of(const clap_plugin_factory_t* factory) {
   return reinterpret_cast<const Factory*>(factory)->core;
 }
 
-std::uint32_t EntryCore::plugin_count() noexcept { return 1; }
+std::uint32_t EntryCore::plugin_count() noexcept {
+  std::lock_guard lock(mutex_);
+  return descriptor_ ? 1 : 0;  // none after the last deinit, when there is no descriptor to give
+}
 
 const clap_plugin_descriptor_t* EntryCore::plugin_descriptor(std::uint32_t index) noexcept {
   std::lock_guard lock(mutex_);

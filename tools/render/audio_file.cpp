@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "in_quotes.h"
@@ -24,6 +25,35 @@ std::string cannot_read(const std::string& path, const std::string& why) {
 
 std::string cannot_write(const std::string& path, const std::string& why) {
   return "cannot write " + in_quotes(path) + ": " + why;
+}
+
+uint32_t little_endian(const unsigned char* bytes, int count) {
+  uint32_t value = 0;
+  for (int i = count - 1; i >= 0; --i) value = value << 8 | bytes[i];
+  return value;
+}
+
+// The frames a RIFF WAV file's header states: its data chunk's size over the fmt chunk's block
+// size; nothing when the file is not that or does not say.
+std::optional<uint64_t> stated_wav_frames(int fd) {
+  unsigned char head[12];
+  if (::pread(fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head)) return std::nullopt;
+  if (std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) return std::nullopt;
+  uint32_t block = 0;
+  off_t at = 12;
+  for (int chunks = 0; chunks < 64; ++chunks) {
+    unsigned char chunk[8 + 16];
+    const ssize_t got = ::pread(fd, chunk, sizeof chunk, at);
+    if (got < 8) return std::nullopt;
+    const uint32_t size = little_endian(chunk + 4, 4);
+    if (std::memcmp(chunk, "fmt ", 4) == 0 && got >= 8 + 14) block = little_endian(chunk + 8 + 12, 2);
+    if (std::memcmp(chunk, "data", 4) == 0) {
+      if (block == 0 || size == 0xFFFFFFFFu) return std::nullopt;  // no fmt yet, or a streamed length
+      return size / block;
+    }
+    at += 8 + static_cast<off_t>(size) + (size & 1);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -53,6 +83,7 @@ AudioReader::AudioReader(AudioReader&& other) noexcept
       file_(std::move(other.file_)),
       format_(other.format_),
       frames_(other.frames_),
+      missing_frames_(other.missing_frames_),
       path_(std::move(other.path_)) {}
 
 AudioReader::~AudioReader() {
@@ -84,6 +115,10 @@ Result<AudioReader> AudioReader::open(const std::string& path) {
   reader.frames_ = (sf_info.frames > 0 && sf_info.frames != SF_COUNT_MAX)
                        ? static_cast<uint64_t>(sf_info.frames)
                        : 0;
+  if ((sf_info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV) {
+    const std::optional<uint64_t> stated = stated_wav_frames(fd);
+    if (stated && *stated > reader.frames_) reader.missing_frames_ = *stated - reader.frames_;
+  }
   return reader;
 }
 

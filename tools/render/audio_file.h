@@ -40,6 +40,8 @@ class AudioReader {
   const AudioFormat& format() const { return format_; }
   // The frame count the file states; 0 when it does not know.
   uint64_t frames() const { return frames_; }
+  // For a WAV file cut short, how many frames its header states beyond those it holds.
+  uint64_t missing_frames() const { return missing_frames_; }
   // Reads up to buffer.size() / channels frames; gives the frames read, 0 at the end.
   quillframe::Result<uint64_t> read(std::span<float> interleaved);
 
@@ -50,6 +52,7 @@ class AudioReader {
   SndfileHandle file_;
   AudioFormat format_;
   uint64_t frames_;
+  uint64_t missing_frames_ = 0;
   std::string path_;
 };
 

@@ -72,6 +72,7 @@ bool is_standard_output(const std::string& path) {
 }
 
 int render(const Options& options) {
+  if (auto distinct = distinct_files(options); !distinct) return report_failure(distinct.error(), EXIT_USAGE);
   std::optional<AudioReader> reader;
   if (!options.input.empty()) {
     auto opened = AudioReader::open(options.input);
@@ -133,6 +134,11 @@ int render(const Options& options) {
   const bool summary_to_stderr = is_standard_output(options.output);
   if (auto finished = writer->finish(); !finished) return report_failure(finished.error());
   std::fprintf(summary_to_stderr ? stderr : stdout, "%s\n", format_summary(*facts).c_str());
+  if (const uint64_t missing = reader->missing_frames(); missing > 0) {
+    std::fprintf(stderr, "quenbury-render: %s is cut short: %llu frames its header states are missing; the %llu there were rendered\n",
+                 in_quotes(options.input).c_str(), static_cast<unsigned long long>(missing),
+                 static_cast<unsigned long long>(reader->frames()));
+  }
   return 0;
 }
 

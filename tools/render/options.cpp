@@ -1,6 +1,9 @@
 #include "options.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
+#include <filesystem>
 
 #include "in_quotes.h"
 
@@ -166,6 +169,46 @@ std::string usage_text() {
          "  --demo OUT           write a few seconds of a demo sound into OUT (.wav)\n"
          "  -v, --verbose        also show the plug-in's informational log lines\n"
          "  -h, --help           show this text\n";
+}
+
+namespace {
+
+// Whether two paths name one file: the same file when both exist, else the same absolute name.
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0) {
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  }
+  std::error_code error_a;
+  std::error_code error_b;
+  const auto canonical_a = std::filesystem::weakly_canonical(std::filesystem::absolute(a, error_a), error_a);
+  const auto canonical_b = std::filesystem::weakly_canonical(std::filesystem::absolute(b, error_b), error_b);
+  return !error_a && !error_b && canonical_a == canonical_b;
+}
+
+}  // namespace
+
+quillframe::Status distinct_files(const Options& options) {
+  struct Named {
+    const char* role;
+    const std::string* path;
+    bool written;
+  };
+  std::vector<Named> files;
+  if (!options.input.empty()) files.push_back({"IN", &options.input, false});
+  if (!options.output.empty()) files.push_back({"OUT", &options.output, true});
+  if (options.state_in) files.push_back({"--state", &*options.state_in, false});
+  if (options.state_out) files.push_back({"--save-state", &*options.state_out, true});
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    for (std::size_t j = i + 1; j < files.size(); ++j) {
+      if (!files[i].written && !files[j].written) continue;  // reading one file twice is harmless
+      if (!same_file(*files[i].path, *files[j].path)) continue;
+      return quillframe::fail(in_quotes(*files[j].path) + " is given as both " + files[i].role + " and " +
+                              files[j].role + "; give each its own file");
+    }
+  }
+  return {};
 }
 
 }  // namespace quenbury::render

@@ -43,6 +43,11 @@ struct Options {
 // Parses the arguments after the program name. Failures are one line fit for the user.
 quillframe::Result<Options> parse_options(std::span<const std::string_view> args);
 
+// Refuses a file the tool would write (OUT, --save-state) that is also another of its files
+// (IN, --state or the other written one), by name or by being the same file: the last write
+// would replace what the other one holds or reads.
+quillframe::Status distinct_files(const Options& options);
+
 std::string usage_text();
 
 }  // namespace quenbury::render

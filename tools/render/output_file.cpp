@@ -1,6 +1,7 @@
 #include "output_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -9,8 +10,11 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <limits>
+#include <optional>
 #include <utility>
 
+#include "base/decimal.h"
 #include "in_quotes.h"
 
 namespace quenbury::render {
@@ -50,6 +54,37 @@ std::string hidden_name(const fs::path& destination, int attempt) {
   return (destination.parent_path() / name).string();
 }
 
+// The process id in a name hidden_name gave for `destination`, if it is one.
+std::optional<pid_t> partial_owner(const std::string& name, const std::string& destination_name) {
+  const std::string prefix = "." + destination_name + ".partial-";
+  if (!name.starts_with(prefix)) return std::nullopt;
+  std::string_view rest = std::string_view(name).substr(prefix.size());
+  const std::string_view digits = rest.substr(0, rest.find('-'));
+  const auto pid = quillframe::parse_unsigned<std::uint32_t>(digits);
+  if (!pid || *pid == 0 || *pid > static_cast<std::uint32_t>(std::numeric_limits<pid_t>::max())) return std::nullopt;
+  rest.remove_prefix(digits.size());
+  if (!rest.empty() && !(rest.starts_with('-') && quillframe::parse_unsigned<std::uint32_t>(rest.substr(1)))) {
+    return std::nullopt;
+  }
+  return static_cast<pid_t>(*pid);
+}
+
+// Unfinished files of earlier runs for this destination whose process is gone (killed by a
+// signal nobody can catch, or a power cut): removed, so they do not pile up beside the output.
+void remove_dead_leftovers(const fs::path& destination) {
+  std::error_code error;
+  const fs::path folder = destination.parent_path().empty() ? fs::path(".") : destination.parent_path();
+  const std::string destination_name = destination.filename().string();
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    const std::optional<pid_t> owner = partial_owner(name, destination_name);
+    if (!owner || *owner == ::getpid()) continue;
+    if (::kill(*owner, 0) == 0 || errno != ESRCH) continue;  // alive, or not ours to judge
+    std::error_code kind_error;
+    if (entry->symlink_status(kind_error).type() == fs::file_type::regular) ::unlink(entry->path().c_str());
+  }
+}
+
 }  // namespace
 
 bool write_fully(int fd, const void* bytes, size_t size) {
@@ -87,6 +122,7 @@ Result<OutputFile> OutputFile::open(const std::string& out) {
   const auto failed = [&out] { return fail("cannot write " + in_quotes(out) + ": " + std::strerror(errno)); };
   switch (file.target_.kind) {
     case OutputKind::Replace:
+      remove_dead_leftovers(file.target_.path);
       if (auto created = file.create_beside(file.target_.path); !created) return fail(created.error());
       if (file.target_.mode) ::fchmod(file.fd_, *file.target_.mode);
       break;

@@ -12,7 +12,7 @@
 namespace quenbury::render {
 namespace {
 
-constexpr std::array<int, 3> CLEANUP_SIGNALS = {SIGINT, SIGTERM, SIGHUP};
+constexpr std::array<int, 4> CLEANUP_SIGNALS = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // The handler reads only these: a path is written while its slot is unarmed and never changes
 // while armed. The tool keeps at most an audio output and a state file unfinished at once.

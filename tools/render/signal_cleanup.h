@@ -1,6 +1,6 @@
 #pragma once
-// Unfinished files that SIGINT, SIGTERM or SIGHUP must not leave behind: the handler removes
-// every file registered at that moment and then ends the program by the same signal.
+// Unfinished files that SIGINT, SIGTERM, SIGHUP or SIGQUIT must not leave behind: the handler
+// removes every file registered at that moment and then ends the program by the same signal.
 
 #include <signal.h>
 

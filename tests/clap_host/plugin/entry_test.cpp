@@ -34,6 +34,9 @@ TEST(Entry, CountsInitsAndDropsTheFactoryAtTheLastDeinit) {
   EXPECT_EQ(factory->get_plugin_count(factory), 1u);
   entry.deinit();
   EXPECT_EQ(factory_of(entry), nullptr);
+  // A host that kept the factory hears of no plug-in rather than one without a descriptor.
+  EXPECT_EQ(factory->get_plugin_count(factory), 0u);
+  EXPECT_EQ(factory->get_plugin_descriptor(factory, 0), nullptr);
 
   // A new init after the last deinit builds everything again.
   ASSERT_TRUE(entry.init(quenbury_path().c_str()));

@@ -107,5 +107,27 @@ TEST_F(AudioFileTest, UnreadableFilesGiveOneLine) {
   EXPECT_EQ(nowhere.error().rfind("cannot write \"" + path("no/such/folder/out.wav") + "\": ", 0), 0u);
 }
 
+TEST_F(AudioFileTest, AWavFileCutShortSaysHowManyFramesItLacks) {
+  const AudioFormat format{48000, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_24};
+  {
+    auto writer = AudioWriter::create(path("whole.wav"), format);
+    ASSERT_TRUE(writer) << writer.error();
+    ASSERT_TRUE(writer->write(std::vector<float>(2 * 1000, 0.25f)));
+    ASSERT_TRUE(writer->finish());
+  }
+  auto whole = AudioReader::open(path("whole.wav"));
+  ASSERT_TRUE(whole) << whole.error();
+  EXPECT_EQ(whole->frames(), 1000u);
+  EXPECT_EQ(whole->missing_frames(), 0u);
+
+  fs::copy_file(path("whole.wav"), path("cut.wav"));
+  fs::resize_file(path("cut.wav"), fs::file_size(path("whole.wav")) - 6 * 400);  // 400 frames of 6 bytes
+  auto cut = AudioReader::open(path("cut.wav"));
+  ASSERT_TRUE(cut) << cut.error();
+  EXPECT_EQ(cut->frames(), 600u);
+  EXPECT_EQ(cut->missing_frames(), 400u);
+  EXPECT_EQ(read_all(path("cut.wav")).size(), 2 * 600u);
+}
+
 }  // namespace
 }  // namespace quenbury::render

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <vector>
 
 namespace quenbury::render {
@@ -85,6 +88,41 @@ TEST(Options, RefusesBadInputWithOneClearLine) {
     ASSERT_FALSE(options) << c.error;
     EXPECT_EQ(options.error(), c.error);
   }
+}
+
+TEST(Options, AWrittenFileMustBeNoneOfTheOthers) {
+  const std::string folder = ::testing::TempDir();
+  const std::string in = folder + "/distinct-in.wav";
+  std::FILE* made = std::fopen(in.c_str(), "w");
+  ASSERT_NE(made, nullptr);
+  std::fclose(made);
+  const std::string link = folder + "/distinct-link.wav";
+  std::remove(link.c_str());
+  ASSERT_EQ(::symlink(in.c_str(), link.c_str()), 0);
+  const struct {
+    std::vector<std::string_view> args;
+    const char* error;  // nullptr: accepted
+  } cases[] = {
+      {{"--save-state", "x.state", in, "x.state"}, "\"x.state\" is given as both OUT and --save-state; give each its own file"},
+      {{in, in}, "is given as both IN and OUT"},
+      {{in, link}, "is given as both IN and OUT"},  // one file under two names
+      {{"--state", "s", "--save-state", "./s"}, "is given as both --state and --save-state"},
+      {{"--state", in, in, "out.wav"}, nullptr},  // read twice: harmless
+      {{"--save-state", "a.state", in, "out.wav"}, nullptr},
+  };
+  for (const auto& c : cases) {
+    auto options = parse(c.args);
+    ASSERT_TRUE(options) << options.error();
+    const quillframe::Status distinct = distinct_files(*options);
+    if (c.error == nullptr) {
+      EXPECT_TRUE(distinct) << distinct.error();
+    } else {
+      ASSERT_FALSE(distinct) << "expected: " << c.error;
+      EXPECT_NE(distinct.error().find(c.error), std::string::npos) << distinct.error();
+    }
+  }
+  std::remove(link.c_str());
+  std::remove(in.c_str());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -161,7 +162,7 @@ TEST_F(ToolHostileFiles, AFullDiskFailsTheRenderAndKeepsTheOldOutput) {
 TEST_F(ToolHostileFiles, AStoppedRenderRemovesItsUnfinishedFile) {
   std::ofstream(path("out.wav")) << "old";
   const std::string hidden_prefix = ".out.wav.partial-";
-  for (int signal_number : {SIGINT, SIGTERM}) {
+  for (int signal_number : {SIGINT, SIGTERM, SIGQUIT}) {
     // 2 ms for each of 313 blocks: long enough to be stopped part way.
     RunningTool run(RENDER_TOOL, {"--plugin", RENDER_FIXTURE_PLUGIN, "--set", "Slow=Yes", "--block",
                                   "64", in(), path("out.wav")});
@@ -177,6 +178,23 @@ TEST_F(ToolHostileFiles, AStoppedRenderRemovesItsUnfinishedFile) {
     EXPECT_EQ(names(), (std::vector<std::string>{"in.wav", "out.wav"})) << signal_number;
     EXPECT_EQ(slurp(path("out.wav")), "old");
   }
+}
+
+TEST_F(ToolHostileFiles, UnfinishedFilesOfDeadRunsAreRemovedOnTheNextRun) {
+  const pid_t dead = ::fork();
+  ASSERT_GE(dead, 0);
+  if (dead == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+  const std::string alive = std::to_string(::getpid());
+  const std::vector<std::string> planted = {
+      ".out.wav.partial-" + std::to_string(dead), ".out.wav.partial-" + std::to_string(dead) + "-2",
+      ".out.wav.partial-" + alive, ".out.wav.partial-x1", ".other.wav.partial-" + std::to_string(dead)};
+  for (const std::string& name : planted) {
+    std::ofstream(path(name)) << "left over";
+  }
+  ASSERT_EQ(tool({in(), path("out.wav")}).exit_code, 0);
+  EXPECT_EQ(names(), (std::vector<std::string>{".other.wav.partial-" + std::to_string(dead), ".out.wav.partial-" + alive,
+                                               ".out.wav.partial-x1", "in.wav", "out.wav"}));
 }
 
 TEST_F(ToolHostileFiles, StateFilesMustBeRegularAndWithinTheCap) {
