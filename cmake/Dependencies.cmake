@@ -15,6 +15,9 @@ pkg_check_modules(SPNG REQUIRED IMPORTED_TARGET spng)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+# The LV2 adapter's headers (lv2-dev); the tests' own LV2 host loads the bundle through lilv.
+pkg_check_modules(LV2 REQUIRED IMPORTED_TARGET lv2)
+pkg_check_modules(LILV REQUIRED IMPORTED_TARGET lilv-0)
 # The editor window: X11 through xcb, with shared-memory images, the keyboard's keymap and
 # cursor themes; XTest drives the window tests and XFixes shows them the cursor.
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-shm xcb-xkb xcb-cursor xkbcommon xkbcommon-x11)

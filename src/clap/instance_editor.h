@@ -18,6 +18,10 @@ struct InstanceEditor {
   EngineEnd engine;
 };
 
-InstanceEditor instance_editor(const ProductRecord& record);
+// Wraps the editor's end of the bridge before the editor takes it (an adapter that must also see
+// the editor's messages on the main thread puts its own link around it).
+using LinkWrap = std::unique_ptr<EngineLink> (*)(std::unique_ptr<EngineLink> link, void* context);
+
+InstanceEditor instance_editor(const ProductRecord& record, LinkWrap wrap = nullptr, void* context = nullptr);
 
 }  // namespace quillframe

@@ -34,6 +34,8 @@ class EmbeddedWindow {
   virtual void set_zoom(float zoom) = 0;
   virtual void set_scale(double scale) = 0;
   virtual void set_badge(const std::string& text) = 0;
+  // The window's own id in the window system (an X11 window id), for a host that embeds it by id.
+  virtual std::uint64_t native_id() const = 0;
   // The window system connection's file descriptor, for a host that watches it; -1 for none.
   virtual int descriptor() const = 0;
   // The descriptor is readable: handles every event waiting, without ticking.

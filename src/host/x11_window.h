@@ -38,6 +38,7 @@ class X11Window final : public EmbeddedWindow {
   void set_zoom(float zoom) override;
   void set_scale(double scale) override;
   void set_badge(const std::string& text) override;
+  std::uint64_t native_id() const override { return window_; }
   int descriptor() const override;
   void on_descriptor() override;
 
