@@ -20,10 +20,15 @@ std::string version_text(const clap_version_t& version) {
 }  // namespace
 
 std::string default_plugin_path() {
+  namespace fs = std::filesystem;
   std::error_code error;
-  const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  const auto executable = fs::read_symlink("/proc/self/exe", error);
   if (error) return DEFAULT_PLUGIN_FILE;
-  return (executable.parent_path() / DEFAULT_PLUGIN_FILE).string();
+  const fs::path beside = executable.parent_path() / DEFAULT_PLUGIN_FILE;
+  // Installed, the programs are in <prefix>/bin and the plug-in in <prefix>/lib/clap.
+  const fs::path installed = executable.parent_path().parent_path() / "lib" / "clap" / DEFAULT_PLUGIN_FILE;
+  if (!fs::exists(beside, error) && fs::exists(installed, error)) return installed.string();
+  return beside.string();
 }
 
 PluginLibrary::PluginLibrary(std::string path, void* handle)

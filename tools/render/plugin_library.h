@@ -12,7 +12,8 @@ namespace quenbury::render {
 
 inline constexpr char DEFAULT_PLUGIN_FILE[] = "Quenbury.clap";
 
-// Quenbury.clap in the folder of the running executable.
+// Quenbury.clap in the folder of the running executable (the build folder), or where an
+// installation beside it keeps it (<prefix>/lib/clap for <prefix>/bin).
 std::string default_plugin_path();
 
 class PluginLibrary {

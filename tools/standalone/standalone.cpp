@@ -10,7 +10,6 @@
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,17 +41,6 @@ double now_ms() {
   using namespace std::chrono;
   static const steady_clock::time_point origin = steady_clock::now();
   return duration<double, std::milli>(steady_clock::now() - origin).count();
-}
-
-// The installed plug-in: beside the program (the build folder), then where the package puts it.
-std::string find_plugin() {
-  namespace fs = std::filesystem;
-  const std::string beside = render::default_plugin_path();
-  std::error_code error;
-  if (fs::exists(beside, error)) return beside;
-  const fs::path installed = fs::path(beside).parent_path().parent_path() / "lib" / "clap" / render::DEFAULT_PLUGIN_FILE;
-  if (fs::exists(installed, error)) return installed.string();
-  return beside;
 }
 
 // SIGINT, SIGTERM and SIGHUP arrive as readable data, for the loop; blocked before any thread
@@ -100,7 +88,7 @@ class Run {
 };
 
 bool Run::load_plugin() {
-  auto library = render::PluginLibrary::open(options_.plugin_path.value_or(find_plugin()));
+  auto library = render::PluginLibrary::open(options_.plugin_path.value_or(render::default_plugin_path()));
   if (!library) {
     say(library.error());
     return false;

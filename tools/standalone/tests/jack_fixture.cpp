@@ -35,11 +35,12 @@ jack_client_t* open_client(const std::string& server, const char* name) {
 std::optional<std::string> find_jackd() { return find_program("jackd"); }
 
 std::unique_ptr<JackServer> JackServer::start(uint32_t rate, uint32_t period) {
-  // Servers starting at the same moment contend for JACK's shared registry, and one may give up
-  // at once: it is started again.
-  for (int attempt = 0; attempt < 5; ++attempt) {
+  // Servers starting at the same moment contend for JACK's shared registry (other programs on
+  // the machine start theirs too), and one may give up at once: it is started again, at times
+  // that differ from process to process, for up to about twenty seconds.
+  for (int attempt = 0; attempt < 10; ++attempt) {
     if (auto server = start_once(rate, period)) return server;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100 + 150 * attempt));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200 * (attempt + 1) + ::getpid() % 97 * 3));
   }
   return nullptr;
 }

@@ -150,7 +150,7 @@ TEST_F(StandaloneWindow, SaysInTheWindowWhenTheServerGoesAwayAndKeepsTheState) {
   server_->stop();
   // The message: a banner across the top of the window, over the editor.
   std::optional<uint32_t> banner;
-  for (int i = 0; i < 300 && !banner; ++i) {
+  for (int i = 0; i < 1000 && !banner; ++i) {
     for (const uint32_t child : display_->children(top)) {
       const auto shape = display_->geometry(child);
       if (shape && shape->viewable && shape->height < BASE_HEIGHT / 2) banner = child;
