@@ -140,7 +140,7 @@ void EditorView::route_to_panel(EditorState& state, const RawInput& input) {
                    if (rect.contains(e.position)) {
                      to_panel();
                    } else {
-                     close_top_panel();
+                     dismiss_top_panel(state);
                    }
                  },
                  [&](const RawRelease&) { to_panel(); },
@@ -150,7 +150,7 @@ void EditorView::route_to_panel(EditorState& state, const RawInput& input) {
                  },
                  [&](const RawKey& e) {
                    if (e.pressed && e.key.kind == Key::Kind::Escape) {
-                     close_top_panel();
+                     dismiss_top_panel(state);
                    } else {
                      to_panel();
                    }

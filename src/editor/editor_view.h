@@ -91,6 +91,8 @@ class EditorView {
   void route_to_panel(EditorState& state, const RawInput& input);
   void push_panel(std::unique_ptr<Panel> panel);
   void close_top_panel();
+  // Closes it on the user's Escape or press outside, telling the panel first.
+  void dismiss_top_panel(EditorState& state);
   void show_panels();
   void apply_reply(EditorState& state, const Rect& rect, Reply reply);
   void damage_logical(const Rect& rect);

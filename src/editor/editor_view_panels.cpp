@@ -47,6 +47,13 @@ void EditorView::close_top_panel() {
   compositor_.set_top(nullptr);
 }
 
+void EditorView::dismiss_top_panel(EditorState& state) {
+  if (panels_.empty()) return;
+  SharedPanel top = panels_.back();
+  (*use_panel(top))->dismissed(state);
+  close_top_panel();
+}
+
 void EditorView::show_panels() {
   OverlayList overlays;
   if (flash_label_) {

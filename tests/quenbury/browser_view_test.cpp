@@ -14,6 +14,7 @@
 #include "browser_test_window.h"
 #include "editor/preset_io.h"
 #include "presets/library.h"
+#include "presets/outside_file.h"
 
 namespace quenbury {
 namespace {
@@ -145,6 +146,29 @@ TEST(BrowserView, SavesAsANewNameIntoAFolderRenamesMovesAndDeletesIt) {
   EXPECT_EQ(w.state.presets().place, std::nullopt) << "the session points at no deleted preset";
 }
 
+TEST(BrowserView, FirstOpensOnTheLoadedPresetsPlaceElseOnTheUsersPresets) {
+  BrowserWindow w;
+  w.open_browser();
+  EXPECT_EQ(w.browser().place(), Place::factory("Subtle")) << "no user presets: the factory";
+  w.key(Key::Kind::Escape);
+
+  w.user_preset("Keys", "Rhodes");
+  w.user_preset("Pads", "Warm");
+  w.open_browser();
+  EXPECT_EQ(w.browser().place(), Place::user("Keys")) << "nothing loaded: the first place with presets";
+  const List& places = w.browser().places_list();
+  const ListGeometry g = places.geometry();
+  const std::size_t keys = w.place_index("Keys").value();
+  EXPECT_GE(g.row_top(keys), g.content.y);
+  EXPECT_LE(g.row_top(keys) + ListGeometry::ROW, g.content.y + g.content.height) << "the row is in view";
+  w.key(Key::Kind::Escape);
+
+  w.state.requests().post({EditorRequest::StepPreset{false}});  // the last preset: Pads/Warm
+  w.tick();
+  w.open_browser();
+  EXPECT_EQ(w.browser().place(), Place::user("Pads"));
+}
+
 TEST(BrowserView, ADragOverItsOwnFolderAFactoryRowOrAHeadingChangesNothing) {
   BrowserWindow w;
   w.user_preset("Keys", "Rhodes");
@@ -159,6 +183,48 @@ TEST(BrowserView, ADragOverItsOwnFolderAFactoryRowOrAHeadingChangesNothing) {
     EXPECT_EQ(w.browser().drag_rects().size(), 1u) << over << ": only the ghost, no target";
     w.release(target);
     EXPECT_TRUE(w.exists("Keys", "Rhodes")) << over;
+  }
+}
+
+TEST(BrowserView, APressThatLoadsNothingLeavesTheLoadedPresetHighlighted) {
+  BrowserWindow w;
+  w.user_preset("Keys", "Lead");
+  w.user_preset("Keys", "Pad");
+  w.open_browser();
+  w.click(w.place_point("Keys"));
+  w.click(w.preset_point("Pad"));
+  ASSERT_EQ(w.state.presets().name, "Pad");
+  const std::optional<std::size_t> pad = w.browser().presets_list().active();
+  ASSERT_EQ(pad, w.preset_index("Pad"));
+  // A drag from Lead that ends on no folder, and a press on Lead released on Pad's row.
+  const Point lead = w.preset_point("Lead");
+  w.press(lead);
+  w.move({lead.x - 30, lead.y + 40});
+  w.release({lead.x - 30, lead.y + 40});
+  EXPECT_EQ(w.browser().presets_list().active(), pad) << "after a drag that moved nothing";
+  w.press(lead);
+  w.release(w.preset_point("Pad"));
+  EXPECT_EQ(w.browser().presets_list().active(), pad) << "after a press released elsewhere";
+  EXPECT_EQ(w.state.presets().name, "Pad");
+  EXPECT_TRUE(w.exists("Keys", "Lead"));
+}
+
+TEST(BrowserView, SaveAsOverAListedPresetThatCannotBeReadAsksBeforeReplacing) {
+  for (const std::string& contents : {std::string("name = caf\xE9\n"), std::string(PRESET_FILE_LIMIT + 1, 'x')}) {
+    BrowserWindow w;
+    fs::create_directories(w.root);
+    quillframe::testing::put_file(w.root / "Odd.preset", contents);
+    w.open_browser();
+    w.footer(Action::SaveAs);
+    ASSERT_NE(w.top<SaveAs>(), nullptr);
+    w.key(Key::Kind::End);
+    for (int i = 0; i < 20; ++i) w.key(Key::Kind::Backspace);
+    w.type("Odd");
+    w.key(Key::Kind::Enter);
+    const Confirm* confirm = w.top<Confirm>();
+    ASSERT_NE(confirm, nullptr) << contents.size();
+    EXPECT_EQ(confirm->message(), "Replace \u201cOdd\u201d?");
+    EXPECT_EQ(quillframe::testing::file_text(w.root / "Odd.preset"), contents) << "nothing replaced before the answer";
   }
 }
 
@@ -206,6 +272,30 @@ TEST(BrowserView, ANewFolderIsNamedInPlaceAndDeletedWithItsCountedPresets) {
   EXPECT_EQ(w.status(), "Deleted \u201cBass\u201d");
   EXPECT_EQ(w.state.presets().place, std::nullopt);
   EXPECT_EQ(w.browser().place(), Place::user()) << "a deleted place falls back to the top level";
+}
+
+TEST(BrowserView, EscapeBeforeNamingANewFolderTakesItBackWhileItIsEmpty) {
+  BrowserWindow w;
+  w.open_browser();
+  w.click(w.place_point("+ New Folder"));
+  ASSERT_TRUE(fs::is_directory(w.root / "New Folder"));
+  w.key(Key::Kind::Escape);
+  EXPECT_EQ(w.top<TextField>(), nullptr);
+  EXPECT_FALSE(fs::exists(w.root / "New Folder"));
+  w.tick();
+  EXPECT_EQ(w.browser().place(), Place::user());
+  EXPECT_FALSE(w.place_index("New Folder"));
+
+  // Something saved into it meanwhile (another instance): the folder stays.
+  w.click(w.place_point("+ New Folder"));
+  w.user_preset("New Folder", "Kept");
+  w.key(Key::Kind::Escape);
+  EXPECT_TRUE(w.exists("New Folder", "Kept"));
+  // A name typed and committed is no dismissal.
+  w.click(w.place_point("+ New Folder"));
+  w.type("Bass");
+  w.key(Key::Kind::Enter);
+  EXPECT_TRUE(fs::is_directory(w.root / "Bass"));
 }
 
 TEST(BrowserView, ARefusedRenameKeepsTheFieldOpenWithTheStoresMessageAndWhatWasTyped) {

@@ -80,6 +80,19 @@ std::unique_ptr<TextField> folder_rename(const SharedBrowser& shared, std::strin
   return field;
 }
 
+std::unique_ptr<TextField> new_folder_name(const SharedBrowser& shared, std::string folder, Rect row) {
+  auto field = folder_rename(shared, folder, row, true);
+  // Escape before naming takes back the folder just made, unless something was put in it since.
+  field->set_on_dismiss([shared, folder](EditorState&) {
+    const auto held = use_shared(shared);
+    for (const Folder& f : held->store->tree()) {
+      if (f.name != folder) continue;
+      if (f.presets.empty() && held->store->remove_folder(folder)) held->changed = true;
+    }
+  });
+  return field;
+}
+
 std::unique_ptr<Confirm> folder_delete(const SharedBrowser& shared, std::string folder, Rect row, Size bounds) {
   std::size_t count = 0;
   {

@@ -26,6 +26,9 @@ std::unique_ptr<List> preset_menu(const SharedBrowser& shared, Entry entry, Rect
 // A field over the folder's row; `select_after` makes the browser show the folder under its new name.
 std::unique_ptr<TextField> folder_rename(const SharedBrowser& shared, std::string folder, Rect row,
                                          bool select_after);
+// The name field over a folder "+ New Folder" just made: folder_rename, and a dismissal before
+// naming removes the folder while it is still empty.
+std::unique_ptr<TextField> new_folder_name(const SharedBrowser& shared, std::string folder, Rect row);
 std::unique_ptr<Confirm> folder_delete(const SharedBrowser& shared, std::string folder, Rect row, Size bounds);
 std::unique_ptr<TextField> preset_rename(const SharedBrowser& shared, Entry entry, Rect row);
 std::unique_ptr<Confirm> preset_delete(const SharedBrowser& shared, Entry entry, Rect row, Size bounds);

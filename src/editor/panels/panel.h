@@ -33,6 +33,9 @@ class Panel {
   virtual bool takes_text() const { return false; }
   // Called on every timer tick, to pick up asynchronous results.
   virtual Reply poll(EditorState&) { return Reply::none(); }
+  // Called when the view closes the panel on Escape or a press outside it (not when the panel's
+  // own reply closes it), just before it goes.
+  virtual void dismissed(EditorState&) {}
   // Called when the editor re-synchronises after its state changed, at the display scale.
   virtual Reply update(EditorState&, float /*scale*/) { return Reply::none(); }
 };

@@ -19,6 +19,15 @@
 namespace quillframe {
 namespace {
 
+// The first place of the user's that holds presets (the top level, then each folder); nothing
+// when the user has none.
+std::optional<Place> first_user_place(const std::vector<Folder>& tree) {
+  for (const Folder& folder : tree) {
+    if (!folder.presets.empty()) return Place::user(folder.name);
+  }
+  return std::nullopt;
+}
+
 std::optional<Point> position_of(const RawInput& input) {
   return std::visit(Overloaded{
                         [](const RawPress& e) { return std::optional(e.position); },
@@ -67,8 +76,12 @@ PresetBrowser::PresetBrowser(Rect rect, std::shared_ptr<SharedStore> store, std:
   } else {
     const std::vector<Entry> all = use_shared(shared_)->all();
     const auto named = session.name ? std::ranges::find(all, *session.name, &Entry::name) : all.end();
+    // Nothing loaded from a place: the user's own presets come first, so that they are in
+    // view rather than below the factory groups; a store without presets shows the factory.
     if (named != all.end()) {
       place_ = named->place;
+    } else if (const std::optional<Place> mine = first_user_place(use_shared(shared_)->store->tree())) {
+      place_ = *mine;
     } else if (!factory.empty()) {
       place_ = Place::factory(std::string(factory.front().group));
     }
@@ -128,17 +141,22 @@ void PresetBrowser::rebuild_presets(const EditorState& state) {
     *chosen = row;
     return Reply::redraw();
   });
-  const PresetSession& session = state.presets();
-  if (session.place && session.name) {
-    const auto found = std::ranges::find(entries_, Entry{*session.name, *session.place});
-    if (found != entries_.end()) {
-      const auto row = static_cast<std::size_t>(found - entries_.begin());
-      presets_->set_active(row);
-      presets_->set_scroll(centred_scroll(*presets_, row));
-    }
+  if (const std::optional<std::size_t> row = loaded_row(state)) {
+    presets_->set_active(*row);
+    presets_->set_scroll(centred_scroll(*presets_, *row));
   }
   drag_.reset();
 }
+
+std::optional<std::size_t> PresetBrowser::loaded_row(const EditorState& state) const {
+  const PresetSession& session = state.presets();
+  if (!session.place || !session.name) return std::nullopt;
+  const auto found = std::ranges::find(entries_, Entry{*session.name, *session.place});
+  if (found == entries_.end()) return std::nullopt;
+  return static_cast<std::size_t>(found - entries_.begin());
+}
+
+void PresetBrowser::highlight_loaded(const EditorState& state) { presets_->set_active(loaded_row(state)); }
 
 void PresetBrowser::set_search(std::string_view text) {
   search_.set_text(text);
@@ -208,7 +226,11 @@ Reply PresetBrowser::release(const RawInput& input, EditorState& state) {
   if (drag_.dragging()) return end_drag(std::get<RawRelease>(input.kind).position, state);
   drag_.reset();
   (void)search_.input(input, state);
-  return forward(input, state);
+  Reply reply = forward(input, state);
+  // A press highlights its row; a release that loaded nothing (off the row, or a load that
+  // failed) leaves the highlight on the preset that is loaded.
+  highlight_loaded(state);
+  return reply;
 }
 
 Reply PresetBrowser::move(const RawMove& e, const RawInput& input, EditorState& state) {
@@ -303,7 +325,7 @@ Reply PresetBrowser::new_folder() {
   if (row == rows_.end()) return Reply::redraw();
   const auto index = static_cast<std::size_t>(row - rows_.begin());
   places_->set_scroll(centred_scroll(*places_, index));
-  return Reply::open(browser_ops::folder_rename(shared_, *made, places_->geometry().row_rect(index), true));
+  return Reply::open(browser_ops::new_folder_name(shared_, *made, places_->geometry().row_rect(index)));
 }
 
 Reply PresetBrowser::run(Action action, EditorState& state) {

@@ -90,6 +90,10 @@ class PresetBrowser final : public Panel {
   Reply run(Action action, EditorState& state);
   Reply row_menu(Point p);
   Reply end_drag(Point p, EditorState& state);
+  // The row of the preset the session has loaded, when it is listed.
+  std::optional<std::size_t> loaded_row(const EditorState& state) const;
+  // The presets list's highlight on that row, or on none.
+  void highlight_loaded(const EditorState& state);
   Reply after_choice(EditorState& state);
   Reply new_folder();
   std::optional<std::size_t> hovered_user_place() const;

@@ -59,7 +59,10 @@ Reply PresetBrowser::end_drag(Point p, EditorState& state) {
   const std::optional<std::size_t> target = drop_target(p);
   const std::size_t dragged = drag_.item();
   drag_.reset();
-  if (!target) return Reply::redraw();
+  if (!target) {
+    highlight_loaded(state);  // the press that began the drag highlighted the dragged row
+    return Reply::redraw();
+  }
   const Entry entry = entries_[dragged];
   const std::optional<std::string> to = rows_[*target].user_folder();
   {

@@ -27,6 +27,8 @@ class TextField final : public Panel {
   // The initial text is kept whole and starts selected, so the first character typed replaces it.
   TextField(Rect rect, std::string_view initial, Commit on_commit);
 
+  // Called when the view dismisses the field (Escape, a press outside) without a commit.
+  void set_on_dismiss(std::function<void(EditorState&)> on_dismiss) { on_dismiss_ = std::move(on_dismiss); }
   // The message the text prompt shows ("Name" unless set).
   void set_hint(std::string hint) { hint_ = std::move(hint); }
   const std::string& hint() const { return hint_; }
@@ -60,6 +62,9 @@ class TextField final : public Panel {
   CursorShape cursor(Point) const override { return CursorShape::TextBeam; }
   Reply input(const RawInput& input, EditorState& state) override;
   bool takes_text() const override { return !native_; }
+  void dismissed(EditorState& state) override {
+    if (on_dismiss_) on_dismiss_(state);
+  }
   Reply poll(EditorState& state) override;
 
  private:
@@ -79,6 +84,7 @@ class TextField final : public Panel {
   std::u32string chars_;
   std::string hint_ = "Name";
   Commit on_commit_;
+  std::function<void(EditorState&)> on_dismiss_;
   const Lettering* lettering_;
   std::size_t caret_ = 0;
   std::size_t anchor_ = 0;
