@@ -21,7 +21,7 @@ for path in ./usr/lib/clap/Quenbury.clap ./usr/bin/quenbury ./usr/bin/quenbury-r
     ./usr/share/icons/hicolor/16x16/apps/quenbury.png ./usr/share/icons/hicolor/256x256/apps/quenbury.png; do
   grep -qx -- "$path" <<<"$listing" || { echo "FAIL: the package lacks $path"; failed=1; }
 done
-if [ -d "$build/quenbury.lv2" ]; then
+if [ -d "$build/lv2/quenbury.lv2" ]; then
   grep -q '^./usr/lib/lv2/quenbury.lv2/' <<<"$listing" || { echo "FAIL: the package lacks the LV2 bundle"; failed=1; }
 fi
 dpkg-deb -f "$deb" Depends | grep -q 'libjack' || { echo "FAIL: Depends names no JACK library"; failed=1; }

@@ -10,12 +10,12 @@ namespace {
 quillframe::Result<Options> parse(std::vector<std::string_view> args) { return parse_options(args); }
 
 TEST(StandaloneOptions, TakesEveryOptionInBothForms) {
-  auto options = parse({"--connect", "--no-editor", "--preset", "Lo-Fi/Telephone", "--server=studio", "--name",
+  auto options = parse({"--connect", "--no-editor", "--preset", "Lo-Fi/Mono Crush", "--server=studio", "--name",
                         "Crusher", "--plugin=/opt/Q.clap", "-v"});
   ASSERT_TRUE(options) << options.error();
   EXPECT_TRUE(options->connect);
   EXPECT_FALSE(options->editor);
-  EXPECT_EQ(options->preset, "Lo-Fi/Telephone");
+  EXPECT_EQ(options->preset, "Lo-Fi/Mono Crush");
   EXPECT_EQ(options->server, "studio");
   EXPECT_EQ(options->client_name, "Crusher");
   EXPECT_EQ(options->plugin_path, "/opt/Q.clap");
