@@ -121,7 +121,8 @@ void Plugin::take_editor_messages() noexcept {
 }
 
 void Plugin::take_control_ports() noexcept {
-  const bool publish = !editor_attached_.load(std::memory_order_relaxed);
+  const bool resync = resync_ports_.exchange(false, std::memory_order_acquire);
+  const bool publish = resync || !editor_attached_.load(std::memory_order_relaxed);
   for (std::uint32_t i = 0; i < controls_.size(); ++i) {
     const float* port = controls_[i];
     if (!port) {
@@ -129,7 +130,7 @@ void Plugin::take_control_ports() noexcept {
       continue;
     }
     const float raw = *port;
-    if (same_bits(raw, port_seen_[i])) continue;
+    if (same_bits(raw, port_seen_[i]) && !resync) continue;
     port_seen_[i] = raw;
     if (!std::isfinite(raw)) {
       log_.flag(AudioRefusal::ControlNotFinite);
@@ -224,6 +225,7 @@ LV2_State_Status Plugin::restore(LV2_State_Retrieve_Function retrieve, LV2_State
   (*editor)->handle_host(HostUpdate{std::move(load)});
   (*editor)->restore_ui_state(state.ui);
   if (state.zoom) zoom_ = *state.zoom;
+  resync_ports_.store(true, std::memory_order_release);
   return LV2_STATE_SUCCESS;
 }
 

@@ -78,6 +78,10 @@ class Plugin {
   std::unique_ptr<Engine> engine_;
   float zoom_ = 1.0f;
   std::atomic<bool> editor_attached_{false};
+  // Set by a state restore: the next block takes every port again and tells the editor, so that
+  // the host's port values win over the values in the blob (a host may have stored a blob from
+  // before its last port change; it restores the ports itself).
+  std::atomic<bool> resync_ports_{false};
 
   std::array<float*, 4> audio_{};
   std::vector<const float*> controls_;

@@ -102,6 +102,38 @@ TEST(Lv2State, RoundTripsThroughLilvWithTheSoundAndTheBlob) {
           << "channel " << c << " frame " << f;
 }
 
+// A host may store a blob from before its last port change and restores the ports itself: after
+// a restore, the ports win, in the sound and in the next saved state.
+TEST(Lv2State, AfterARestoreThePortValuesWin) {
+  Rig rig;
+  rig.instance.controls = SETTINGS;
+  fill_input(rig.instance, 256);
+  rig.instance.run(256);
+  std::vector<std::uint32_t> ids;
+  for (const auto& spec : quenbury::PARAMS) ids.push_back(spec.id_value());
+  std::vector<float> stale(quenbury::PARAMS.size());
+  for (std::uint32_t i = 0; i < CONTROL_COUNT; ++i) stale[i] = quenbury::PARAMS[i].default_value;
+  ASSERT_EQ(rig.instance.restore_state(encode_state(ids, stale, {}, 1.0f), rig.urids.map(LV2_ATOM__Chunk)),
+            LV2_STATE_SUCCESS);
+
+  Rig fresh;
+  fresh.instance.controls = SETTINGS;
+  fill_input(fresh.instance, 256);
+  fresh.instance.run(256);
+  for (Rig* each : {&rig, &fresh}) {
+    fill_input(each->instance, 1024);
+    each->instance.run(1024);
+  }
+  for (std::uint32_t f = 0; f < 1024; ++f)
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(rig.instance.out[0][f]), std::bit_cast<std::uint32_t>(fresh.instance.out[0][f]))
+        << "frame " << f;
+  const auto saved = rig.instance.save_state();
+  ASSERT_TRUE(saved);
+  const std::vector<float> values = decoded_values(saved->bytes);
+  ASSERT_EQ(values.size(), CONTROL_COUNT);
+  for (std::uint32_t i = 0; i < CONTROL_COUNT; ++i) EXPECT_EQ(values[i], SETTINGS[i]) << quenbury::PARAMS[i].name;
+}
+
 TEST(Lv2State, AnOlderBlobStillLoads) {
   Rig rig;
   // Version 1: magic, version, one (id, value) pair for bit depth, nothing else.
