@@ -28,7 +28,7 @@ struct Freed {
 }  // namespace
 
 Result<std::unique_ptr<X11Parent>> X11Parent::open(std::uint32_t width, std::uint32_t height, std::int16_t x,
-                                                   std::int16_t y) {
+                                                   std::int16_t y, Placement placement) {
   xcb_connection_t* xcb = xcb_connect(nullptr, nullptr);
   if (!xcb || xcb_connection_has_error(xcb)) {
     if (xcb) xcb_disconnect(xcb);
@@ -42,8 +42,10 @@ Result<std::unique_ptr<X11Parent>> X11Parent::open(std::uint32_t width, std::uin
   xcb_create_window(xcb, XCB_COPY_FROM_PARENT, parent->id_, screen->root, x, y, static_cast<std::uint16_t>(width),
                     static_cast<std::uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                     XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
-  const std::uint32_t override_redirect = 1;  // placed exactly where asked, with or without a window manager
-  xcb_change_window_attributes(xcb, parent->id_, XCB_CW_OVERRIDE_REDIRECT, &override_redirect);
+  if (placement == Placement::Exact) {
+    const std::uint32_t override_redirect = 1;  // placed exactly where asked, with or without a window manager
+    xcb_change_window_attributes(xcb, parent->id_, XCB_CW_OVERRIDE_REDIRECT, &override_redirect);
+  }
   xcb_map_window(xcb, parent->id_);
   parent->sync();
   parent->window_.api = CLAP_WINDOW_API_X11;

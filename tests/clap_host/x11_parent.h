@@ -25,8 +25,12 @@ struct WindowGeometry {
 
 class X11Parent {
  public:
+  // Exact: override-redirect, where asked; Managed: a window a window manager frames and marks
+  // with WM_STATE, as it does a host's.
+  enum class Placement { Exact, Managed };
   static Result<std::unique_ptr<X11Parent>> open(std::uint32_t width = 1290, std::uint32_t height = 150,
-                                                 std::int16_t x = 0, std::int16_t y = 0);
+                                                 std::int16_t x = 0, std::int16_t y = 0,
+                                                 Placement placement = Placement::Exact);
   ~X11Parent();
   X11Parent(const X11Parent&) = delete;
   X11Parent& operator=(const X11Parent&) = delete;

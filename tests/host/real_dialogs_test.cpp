@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "clap_host/private_display.h"
 #include "clap_host/x11_parent.h"
 #include "host/child_process.h"
 #include "host/dialog_arguments.h"
@@ -35,59 +36,14 @@ namespace {
 using namespace std::chrono_literals;
 using testing::within;
 
-// An X server of this test's own, on the display number it picks itself (-displayfd).
-class PrivateXvfb {
- public:
-  static std::unique_ptr<PrivateXvfb> start(const std::string& program) {
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) return nullptr;
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_adddup2(&actions, ends[1], 3);
-    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const char* argv[] = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "320x240x24", nullptr};
-    pid_t pid = -1;
-    const int error = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
-    ::posix_spawn_file_actions_destroy(&actions);
-    ::close(ends[1]);
-    if (error != 0) {
-      ::close(ends[0]);
-      return nullptr;
-    }
-    auto server = std::unique_ptr<PrivateXvfb>(new PrivateXvfb(pid));
-    std::string number;
-    pollfd readable{ends[0], POLLIN, 0};
-    char c = 0;
-    while (::poll(&readable, 1, 10000) == 1 && ::read(ends[0], &c, 1) == 1 && c != '\n') number += c;
-    ::close(ends[0]);
-    if (number.empty()) return nullptr;
-    server->display_ = ":" + number;
-    return server;
-  }
-  PrivateXvfb(const PrivateXvfb&) = delete;
-  PrivateXvfb& operator=(const PrivateXvfb&) = delete;
-  ~PrivateXvfb() {
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-  }
-  const std::string& display() const { return display_; }
-
- private:
-  explicit PrivateXvfb(pid_t pid) : pid_(pid) {}
-  pid_t pid_;
-  std::string display_;
-};
-
 TEST(RealZenity, TakesTheArgumentVectors) {
   const char* path = std::getenv("PATH");
   const std::optional<std::string> zenity = find_program("zenity", path ? path : "");
-  const std::optional<std::string> xvfb = find_program("Xvfb", path ? path : "");
   if (!zenity) GTEST_SKIP() << "zenity isn't installed (scripts/setup installs it)";
-  if (!xvfb) GTEST_SKIP() << "no Xvfb to show the real zenity on (scripts/setup installs it)";
-  const std::unique_ptr<PrivateXvfb> server = PrivateXvfb::start(*xvfb);
-  if (!server) GTEST_SKIP() << "the private Xvfb didn't start, so there is no display for zenity";
-  ::setenv("DISPLAY", server->display().c_str(), 1);
+  std::string missing;
+  const std::unique_ptr<test::PrivateDisplay> server = test::PrivateDisplay::start(320, 240, false, missing);
+  if (!server) GTEST_SKIP() << missing;
+  ::setenv("DISPLAY", server->name().c_str(), 1);
   auto parent = test::X11Parent::open(320, 240);
   ASSERT_TRUE(parent) << parent.error();
   const std::uint64_t window = (*parent)->window()->x11;
@@ -193,14 +149,13 @@ void check_file_dialogs(const char* program_name, const char* package) {
   const char* path = std::getenv("PATH");
   const std::optional<std::string> program = find_program(program_name, path ? path : "");
   if (!program) GTEST_SKIP() << program_name << " isn't installed (scripts/setup installs the " << package << " package)";
-  const std::optional<std::string> xvfb = find_program("Xvfb", path ? path : "");
-  if (!xvfb) GTEST_SKIP() << "no Xvfb to show the dialogs on (scripts/setup installs the xvfb package)";
-  const std::unique_ptr<PrivateXvfb> server = PrivateXvfb::start(*xvfb);
-  if (!server) GTEST_SKIP() << "the private Xvfb didn't start, so there is no display for the dialogs";
-  ::setenv("DISPLAY", server->display().c_str(), 1);
+  std::string missing;
+  const std::unique_ptr<test::PrivateDisplay> server = test::PrivateDisplay::start(320, 240, false, missing);
+  if (!server) GTEST_SKIP() << missing;
+  ::setenv("DISPLAY", server->name().c_str(), 1);
   auto parent = test::X11Parent::open(320, 240);
   ASSERT_TRUE(parent) << parent.error();
-  xcb_connection_t* xcb = xcb_connect(server->display().c_str(), nullptr);
+  xcb_connection_t* xcb = xcb_connect(server->name().c_str(), nullptr);
   ASSERT_FALSE(xcb_connection_has_error(xcb));
 
   for (const bool is_export : {false, true}) {
