@@ -73,6 +73,9 @@ quillframe::Status Canvas::write_png(const std::string& path) const {
   header.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
   header.interlace_method = SPNG_INTERLACE_NONE;
   int status = spng_set_png_file(ctx.get(), file.get());
+  // The pictures are compiled into the plug-in: the smallest files are worth the slower build.
+  if (status == 0) status = spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, 9);
+  if (status == 0) status = spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_SUB | SPNG_FILTER_CHOICE_UP);
   if (status == 0) status = spng_set_ihdr(ctx.get(), &header);
   if (status == 0) status = spng_encode_image(ctx.get(), rgba.data(), rgba.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
   if (status != 0) return quillframe::fail("could not write " + path + ": " + spng_strerror(status));

@@ -19,7 +19,10 @@ struct Density {
   double scale;
   std::string_view suffix;
 };
-constexpr std::array DENSITIES{Density{1.0, "1x"}, Density{1.5, "1_5x"}, Density{2.0, "2x"}};
+// Every physical scale the editor shows (zoom x display scale up to 4) draws from one of these
+// at least as large, so art is only ever scaled down at run time.
+constexpr std::array DENSITIES{Density{1.0, "1x"}, Density{1.5, "1_5x"}, Density{2.0, "2x"}, Density{3.0, "3x"},
+                               Density{4.0, "4x"}};
 
 using LayerPainter = void (*)(const Canvas&, const Lettering&, int layer);
 

@@ -105,11 +105,12 @@ void resample(const Pixmap& image, const Pixmap& target) {
 
 // The bounds of the pixels whose alpha is above 0.
 PixelRect inked_bounds(const Pixmap& pixmap) {
-  const PixelAccess pixels(pixmap);
+  PixelAccess pixels(pixmap);
   int left = pixels.width(), right = -1, top = pixels.height(), bottom = -1;
   for (int y = 0; y < pixels.height(); ++y) {
+    const std::uint32_t* row = pixels.row(y);
     for (int x = 0; x < pixels.width(); ++x) {
-      if (pixels.get(x, y).a == 0) continue;
+      if (unpack_pixel(row[x]).a == 0) continue;
       left = std::min(left, x);
       right = std::max(right, x);
       top = std::min(top, y);
@@ -153,8 +154,7 @@ EmbeddedRaster::Entry EmbeddedRaster::build(float scale) {
   if (!chosen) {
     Pixmap pixmap = new_pixmap(target);
     fill(pixmap, background_);
-    const PixelRect inked = inked_bounds(pixmap);
-    return {std::move(pixmap), scale, true, store.generation(), inked};
+    return {std::move(pixmap), scale, true, store.generation(), std::nullopt};
   }
 
   const Candidate& candidate = list[*chosen];
@@ -171,8 +171,7 @@ EmbeddedRaster::Entry EmbeddedRaster::build(float scale) {
     resample(image, resampled);
     image = std::move(resampled);
   }
-  const PixelRect inked = inked_bounds(image);
-  return {std::move(image), scale, provisional, store.generation(), inked};
+  return {std::move(image), scale, provisional, store.generation(), std::nullopt};
 }
 
 void EmbeddedRaster::want(float scale) const {
@@ -186,7 +185,12 @@ EmbeddedRaster::EntryInfo EmbeddedRaster::last_entry() const {
   return {cache_.back().provisional, cache_.back().generation};
 }
 
-PixelRect EmbeddedRaster::inked() const { return cache_.empty() ? PixelRect{} : cache_.back().inked; }
+PixelRect EmbeddedRaster::inked() {
+  if (cache_.empty()) return {};
+  Entry& last = cache_.back();
+  if (!last.inked) last.inked = inked_bounds(last.pixmap);
+  return *last.inked;
+}
 
 std::vector<float> EmbeddedRaster::cached_scales() const {
   std::vector<float> scales;

@@ -4,6 +4,7 @@
 // recent scales, so both sides of a zoom change stay decoded.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "ui/colour.h"
@@ -36,7 +37,8 @@ class EmbeddedRaster final : public RasterSource {
   EntryInfo last_entry() const;
   // The part of the pixmap `faceplate` returned last that holds any ink (alpha above 0), in
   // its pixels; empty before the first call or for a wholly transparent image.
-  PixelRect inked() const;
+  // Found on the first call for that pixmap, so only the layers drawn turned pay for it.
+  PixelRect inked();
 
   // The cached scales, oldest first, and how many images were decoded so far.
   std::vector<float> cached_scales() const;
@@ -48,7 +50,7 @@ class EmbeddedRaster final : public RasterSource {
     float scale;
     bool provisional;
     std::uint64_t generation;
-    PixelRect inked;
+    std::optional<PixelRect> inked;  // found when first asked for
   };
   Entry build(float scale);
 

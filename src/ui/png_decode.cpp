@@ -44,9 +44,10 @@ Result<Pixmap> decode_png(std::span<const unsigned char> bytes) {
     PixelAccess pixels(*pixmap);
     const unsigned char* in = rgba.data();
     for (int y = 0; y < pixels.height(); ++y) {
+      std::uint32_t* row = pixels.row(y);
       for (int x = 0; x < pixels.width(); ++x, in += 4) {
         const std::uint8_t a = in[3];
-        pixels.set(x, y, {premultiply(in[0], a), premultiply(in[1], a), premultiply(in[2], a), a});
+        row[x] = pack_pixel({premultiply(in[0], a), premultiply(in[1], a), premultiply(in[2], a), a});
       }
     }
   }

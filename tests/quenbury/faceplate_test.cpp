@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
+#include "ui/density.h"
 #include "ui/embedded_raster.h"
 #include "ui/faceplate_source.h"
 #include "ui/png_decode.h"
@@ -50,13 +52,33 @@ TEST(Faceplate, EditorScalesGiveTheirPixmapSizes) {
 
 TEST(Faceplate, StoredScalesAreUsedAsDecoded) {
   const std::vector<std::pair<float, std::span<const unsigned char>>> stored{
-      {1, quenbury::FACEPLATE_1X}, {1.5f, quenbury::FACEPLATE_1_5X}, {2, quenbury::FACEPLATE_2X}};
+      {1, quenbury::FACEPLATE_1X}, {1.5f, quenbury::FACEPLATE_1_5X}, {2, quenbury::FACEPLATE_2X},
+      {3, quenbury::FACEPLATE_3X}, {4, quenbury::FACEPLATE_4X}};
   EmbeddedRaster raster(quenbury::FACEPLATE, FACEPLATE_BACKGROUND);
   for (const auto& [scale, png] : stored) {
     SCOPED_TRACE(testing::Message() << "scale " << scale);
     Result<Pixmap> decoded = decode_png(png);
     ASSERT_TRUE(decoded.ok()) << decoded.error();
     EXPECT_TRUE(same_pixels(raster.faceplate(scale), *decoded));
+  }
+}
+
+// Art is never scaled up at run time: every physical scale up to 4 (any zoom on any display)
+// draws the faceplate and every skin layer from a stored image at least as large.
+TEST(Faceplate, EveryScaleUpToFourDrawsFromAnImageAtLeastAsLarge) {
+  std::vector<const Raster*> rasters = {&quenbury::FACEPLATE};
+  for (const Skin* skin : {&quenbury::KNOB, &quenbury::BUTTON, &quenbury::TOGGLE2, &quenbury::TOGGLE3}) {
+    for (const Raster& layer : skin->layers) rasters.push_back(&layer);
+  }
+  for (const Raster* raster : rasters) {
+    std::vector<float> scales;
+    for (const RasterImage& image : raster->images) scales.push_back(image.scale);
+    for (int step = 1; step <= 160; ++step) {
+      const float wanted = 0.025f * static_cast<float>(step);
+      const std::optional<std::size_t> chosen = choose_density(scales, wanted);
+      ASSERT_TRUE(chosen.has_value());
+      EXPECT_GE(scales[*chosen], wanted) << "scale " << wanted;
+    }
   }
 }
 
@@ -86,7 +108,7 @@ TEST(Skins, EveryLayerDecodesAtItsSizeAtEveryDensity) {
     SkinRaster raster(*c.skin);
     ASSERT_EQ(raster.layer_count(), c.layers);
     for (std::size_t n = 0; n < c.layers; ++n) {
-      for (float scale : {1.0f, 1.5f, 2.0f}) {
+      for (float scale : {1.0f, 1.5f, 2.0f, 3.0f, 4.0f}) {
         const Pixmap& pixmap = raster.layer(n).faceplate(scale);
         EXPECT_EQ(pixmap.width(), std::lround(c.side * scale));
         EXPECT_EQ(pixmap.height(), std::lround(c.side * scale));
@@ -99,7 +121,7 @@ TEST(Skins, ThreeWayLeverEndsAreTheTwoWayImages) {
   const auto same = [](const RasterImage& a, const RasterImage& b) {
     return a.scale == b.scale && std::ranges::equal(*a.png, *b.png);
   };
-  for (std::size_t d = 0; d < 3; ++d) {
+  for (std::size_t d = 0; d < quenbury::DENSITIES; ++d) {
     EXPECT_TRUE(same(quenbury::TOGGLE3.layers[0].images[d], quenbury::TOGGLE2.layers[0].images[d]));
     EXPECT_TRUE(same(quenbury::TOGGLE3.layers[2].images[d], quenbury::TOGGLE2.layers[1].images[d]));
     EXPECT_FALSE(same(quenbury::TOGGLE3.layers[1].images[d], quenbury::TOGGLE2.layers[0].images[d]));
