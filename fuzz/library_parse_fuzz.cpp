@@ -1,91 +1,100 @@
-// Preset libraries from files and drops: any bytes either fail with a message or give a library
-// that imports into a store without a crash, writing only names that pass the name rules, and
-// whose export reads back with the same presets.
+// Preset libraries from files and drops, as far as a user's file goes: any bytes given to the
+// editor of an in-process instance, as a drop or an import gives them, are either refused with
+// a message or imported into a real preset folder under a temporary home, through the version
+// check and the folder store's writes. Nothing lands outside the folder; every preset written
+// reads back, parses, is taken by this version and writes out as preset text; and the folder
+// exports as a library that reads back with every one of its presets.
+
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "clap/instance_editor.h"
+#include "presets/dir_store.h"
 #include "presets/library.h"
-#include "presets/names.h"
-#include "presets/preset_store.h"
+#include "presets/preset.h"
+#include "presets/shared_store.h"
+#include "quenbury/params.h"
+#include "quenbury/plugin.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 [[noreturn]] void fault(const char* what, std::string_view detail) {
   std::fprintf(stderr, "%s: %.*s\n", what, static_cast<int>(detail.size()), detail.data());
   std::abort();
 }
 
-// A store in memory that checks every name it is given the way a real one must.
-class MemoryStore final : public quillframe::PresetStore {
- public:
-  std::vector<quillframe::Folder> tree() const override {
-    std::vector<quillframe::Folder> out{quillframe::Folder{}};
-    for (const auto& [folder, presets] : folders_) {
-      quillframe::Folder entry{folder.empty() ? std::nullopt : std::optional(folder), {}};
-      for (const auto& [name, text] : presets) entry.presets.push_back(name);
-      quillframe::sort_names(entry.presets);
-      if (folder.empty()) {
-        out.front() = std::move(entry);
-      } else {
-        out.push_back(std::move(entry));
-      }
-    }
-    return out;
+// A temporary home for the run, with the preset folder inside it.
+struct Home {
+  fs::path path;
+  fs::path presets;
+  Home() {
+    std::string pattern = (fs::temp_directory_path() / "quenbury-fuzz-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) fault("no temporary folder", pattern);
+    path = pattern;
+    presets = path / "Presets";
+    std::atexit([] { fs::remove_all(home().path); });
   }
-  std::optional<std::string> read(const quillframe::PresetPath& path) const override {
-    const auto folder = folders_.find(path.folder.value_or(""));
-    if (folder == folders_.end()) return std::nullopt;
-    const auto found = folder->second.find(path.name);
-    if (found == folder->second.end()) return std::nullopt;
-    return found->second;
+  static Home& home() {
+    static Home made;
+    return made;
   }
-  quillframe::Status write(const quillframe::PresetPath& path, std::string_view text) override {
-    auto checked = quillframe::valid_path(path);
-    if (!checked) return quillframe::fail(checked.error());
-    if (checked->name != path.name) fault("an untrimmed name reached the store", path.name);
-    folders_[checked->folder.value_or("")][checked->name] = std::string(text);
-    return {};
-  }
-  quillframe::Status add_folder(std::string_view name) override {
-    auto checked = quillframe::valid_folder_name(name);
-    if (!checked) return quillframe::fail(checked.error());
-    folders_[*checked];
-    return {};
-  }
-  quillframe::Status remove(const quillframe::PresetPath&) override { return {}; }
-  quillframe::Status rename_folder(std::string_view, std::string_view) override { return {}; }
-  quillframe::Status remove_folder(std::string_view) override { return {}; }
-  quillframe::Status rename(const quillframe::PresetPath&, std::string_view) override { return {}; }
-  quillframe::Status move_to(const quillframe::PresetPath&, const std::optional<std::string>&) override { return {}; }
-
- private:
-  std::map<std::string, std::map<std::string, std::string>> folders_{{"", {}}};
 };
+
+quillframe::EditorState& editor() {
+  static quillframe::InstanceEditor made = [] {
+    quillframe::InstanceEditor e = quillframe::instance_editor(quenbury::QuenburyPlugin::record());
+    e.editor.set_presets(std::make_unique<quillframe::DirStore>(Home::home().presets), {});
+    return e;
+  }();
+  return made.editor;
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  (void)quillframe::is_library(text);
-  const auto library = quillframe::parse_library(text);
-  if (!library) {
-    if (library.error().empty()) fault("a refusal without a message", text);
-    return 0;
+  const Home& home = Home::home();
+  quillframe::EditorState& state = editor();
+  fs::remove_all(home.presets);
+
+  const bool library = quillframe::is_library(text);
+  const bool imported = state.import_and_flash(text);
+  const std::string flash = state.presets().flash.value_or("");
+  if (flash.empty()) fault("an import without a word", text);
+  if (!library) return 0;  // a single preset: preset_parse_fuzz follows it
+
+  // Nothing beside the preset folder, and inside it only preset files and real folders.
+  for (const fs::directory_entry& entry : fs::directory_iterator(home.path)) {
+    if (entry.path() != home.presets) fault("an import wrote outside the preset folder", entry.path().string());
   }
-  MemoryStore store;
-  const quillframe::LibraryImport imported = quillframe::import_library(store, *library, std::nullopt);
-  if (imported.imported + imported.skipped.size() < library->presets.size()) fault("a preset neither imported nor skipped", text);
-  (void)imported.summary();
-  const quillframe::LibraryExport exported = quillframe::export_library(store, std::nullopt);
-  if (exported.presets != imported.imported) fault("the export lost a preset", exported.text);
+  const quillframe::SharedStore& store = *state.presets().store;
+  std::size_t listed = 0;
+  for (const quillframe::Folder& folder : store.tree()) {
+    for (const std::string& name : folder.presets) {
+      ++listed;
+      const auto read = store.read_text(quillframe::PresetPath::make(folder.name, name));
+      if (!read) fault("an imported preset does not read back", read.error());
+      const auto preset = quillframe::Preset::parse(*read);
+      if (!preset) fault("an imported preset does not parse", preset.error());
+      if (!state.presets().app->accepts(preset->product, preset->version)) fault("an imported preset is refused", *read);
+      (void)preset->to_text(quenbury::PARAMS);
+    }
+  }
+  if (!imported && listed > 0) fault("a refused library wrote presets", flash);
+  const quillframe::LibraryExport exported = quillframe::export_library(store, state.presets().app);
+  if (exported.presets != listed || !exported.left_out.empty()) fault("the export lost a preset", exported.text);
   const auto again = quillframe::parse_library(exported.text);
   if (!again) fault("the export does not read back", again.error());
-  if (again->presets.size() != exported.presets) fault("the export reads back with other presets", exported.text);
+  if (again->presets.size() != listed) fault("the export reads back with other presets", exported.text);
   return 0;
 }
