@@ -31,13 +31,15 @@ fi
 
 work="$(mktemp -d)"
 pids=()
-# Ends what this script started, by pid, newest first; what does not end in two seconds is killed.
+# Ends what this script started, by pid, newest first (the JACK server last); what does not end
+# in five seconds is killed.
 cleanup() {
   exec 3>&- 2>/dev/null || true
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
     pid="${pids[$i]}"
     kill "$pid" 2>/dev/null || continue
-    for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    # A JACK server killed outright keeps its slot in the machine's server table.
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
