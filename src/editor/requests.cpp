@@ -48,7 +48,9 @@ std::unique_ptr<Panel> carry_out(const EditorRequest& request, EditorState& stat
           },
           [&](const Request::OpenBrowser&) -> std::unique_ptr<Panel> { return browser_for(state); },
           [&](const Request::StepPreset& r) -> std::unique_ptr<Panel> {
-            if (std::optional<std::string> message = state.step_preset(r.forward)) state.flash_preset(std::move(*message));
+            if (std::optional<std::string> message = state.step_preset(r.forward)) {
+              state.flash_preset(std::move(*message));
+            }
             return nullptr;
           },
           [&](const Request::SavePreset&) -> std::unique_ptr<Panel> {

@@ -37,7 +37,9 @@ Rect BrowserGeometry::presets() const {
   return {left, rect.y + LIST_TOP, rect.x + rect.width - LIST_RIGHT - left, rect.height - LIST_FRAME - HEADER - FOOTER};
 }
 
-Rect BrowserGeometry::dots(const Rect& row) { return {row.x + row.width - DOTS_END - DOTS_W, row.y, DOTS_W, row.height}; }
+Rect BrowserGeometry::dots(const Rect& row) {
+  return {row.x + row.width - DOTS_END - DOTS_W, row.y, DOTS_W, row.height};
+}
 
 std::vector<Rect> BrowserGeometry::footer(std::span<const float> label_widths) const {
   float total = 0;

@@ -41,8 +41,10 @@ void Confirm::draw(Pixmap& target, const Transform& transform) {
   dialog::outline_in(target, rect_, theme::colour(Theme::OUTLINE), transform, one_pixel(transform));
   const Rect message{rect_.x + MARGIN, rect_.y + MARGIN, rect_.width - 2 * MARGIN, MESSAGE_H};
   dialog::label(*lettering_, target, message_, message, message.x, theme::colour(Theme::TEXT), transform);
-  dialog::button(*lettering_, target, "Cancel", cancel_button(rect_), is_hot(hot_, DialogButton::Cancel), false, transform);
-  dialog::button(*lettering_, target, caption_, action_button(rect_), is_hot(hot_, DialogButton::Action), true, transform);
+  dialog::button(*lettering_, target, "Cancel", cancel_button(rect_), is_hot(hot_, DialogButton::Cancel), false,
+                 transform);
+  dialog::button(*lettering_, target, caption_, action_button(rect_), is_hot(hot_, DialogButton::Action), true,
+                 transform);
 }
 
 CursorShape Confirm::cursor(Point point) const {

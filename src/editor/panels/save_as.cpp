@@ -106,7 +106,8 @@ void SaveAs::draw(Pixmap& target, const Transform& transform) {
     dialog::label(*lettering_, target, *error_, row, row.x, theme::colour(Theme::TEXT), transform);
   }
   dialog::button(*lettering_, target, "Cancel", cancel, is_hot(hot_, DialogButton::Cancel), false, transform);
-  dialog::button(*lettering_, target, "Save", action_button(rect_), is_hot(hot_, DialogButton::Action), true, transform);
+  dialog::button(*lettering_, target, "Save", action_button(rect_), is_hot(hot_, DialogButton::Action), true,
+                 transform);
 }
 
 CursorShape SaveAs::cursor(Point point) const {
