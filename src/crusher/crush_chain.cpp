@@ -45,16 +45,24 @@ void Chain::reset() {
   for (Smoothed* s : {&gain_, &gamma_, &bit_depth_, &smoothing_, &mix_}) s->current = s->target;
   for (Detector& d : detectors_) d.clear();
   decay_applied_ = std::numeric_limits<float>::quiet_NaN();
+  settled_ = false;
 }
 
 void Chain::tick() {
-  gamma_.current = gamma_.step();
-  bit_depth_.current = bit_depth_.step();
-  smoothing_.current = smoothing_.step();
+  // A tick that changed nothing is a fixed point: until a target, a switch the tick reads or a
+  // reset changes its inputs, every further tick would compute exactly what is there.
+  if (settled_) return;
+  const auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
+  const float gamma = gamma_.step(), bits = bit_depth_.step(), smoothing = smoothing_.step();
+  bool still = same(gamma, gamma_.current) && same(bits, bit_depth_.current) && same(smoothing, smoothing_.current);
+  gamma_.current = gamma;
+  bit_depth_.current = bits;
+  smoothing_.current = smoothing;
   // Both are pure functions of their inputs, so settled quantities reuse the last results.
   if (!(gamma_.current == exponent_knob_)) {
     exponent_ = exponent_from_knob(gamma_.current);
     exponent_knob_ = gamma_.current;
+    still = false;
   }
   const Settings settings{.exponent = exponent_,
                           .bit_depth = bit_depth_.current,
@@ -63,18 +71,26 @@ void Chain::tick() {
   if (!same_kernel_settings(settings, prepared_from_)) {
     prepared_ = Prepared::make(settings);
     prepared_from_ = settings;
+    still = false;
   }
   const float mix = mix_.step();
   const float gain = gain_.step();
-  gain_ramp_ = {gain_.current, (gain - gain_.current) / PERIOD};
-  mix_ramp_ = {mix_.current, (mix - mix_.current) / PERIOD};
+  const Ramp gain_ramp{gain_.current, (gain - gain_.current) / PERIOD};
+  const Ramp mix_ramp{mix_.current, (mix - mix_.current) / PERIOD};
+  still = still && same(gain, gain_.current) && same(mix, mix_.current) && same(gain_ramp.start, gain_ramp_.start) &&
+          same(gain_ramp.step, gain_ramp_.step) && same(mix_ramp.start, mix_ramp_.start) &&
+          same(mix_ramp.step, mix_ramp_.step);
+  gain_ramp_ = gain_ramp;
+  mix_ramp_ = mix_ramp;
   gain_.current = gain;
   mix_.current = mix;
   if (decay_target_ != decay_applied_) {
     const float coefficient = decay_coefficient(sample_rate_, decay_target_);
     for (Detector& d : detectors_) d.peak_decay = d.range_decay = coefficient;
     decay_applied_ = decay_target_;
+    still = false;
   }
+  settled_ = still;
 }
 
 Piece Chain::piece_at(std::size_t position) const {

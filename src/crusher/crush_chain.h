@@ -29,22 +29,47 @@ class Chain {
 
   // Jumps every smoothed quantity to its target and clears the detectors.
   void reset();
-  // The control-rate update, before the first sample of each period.
+  // The control-rate update, before the first sample of each period; nothing to do once
+  // `settled`.
   void tick();
+  // The last tick changed nothing and no input of the tick changed since: the quantities sit
+  // where their steps leave them, the kernel and the decay are made from them, the ramps flat.
+  bool settled() const { return settled_; }
   // In place; phase is the position in the control period of the first sample.
   void run_one(std::span<float> samples, std::size_t phase);
   // In place over the shorter of the two channels.
   void run_two(std::span<float> left, std::span<float> right, std::size_t phase);
 
   // Targets, approached over ticks.
-  void set_gain(float linear) { gain_.target = linear; }
-  void set_gamma(float knob) { gamma_.target = knob; }
-  void set_bit_depth(float bits) { bit_depth_.target = bits; }
-  void set_smoothing(float fraction) { smoothing_.target = fraction; }
-  void set_mix(float fraction) { mix_.target = fraction; }
-  void set_decay(float seconds) { decay_target_ = seconds; }
+  void set_gain(float linear) {
+    gain_.target = linear;
+    settled_ = false;
+  }
+  void set_gamma(float knob) {
+    gamma_.target = knob;
+    settled_ = false;
+  }
+  void set_bit_depth(float bits) {
+    bit_depth_.target = bits;
+    settled_ = false;
+  }
+  void set_smoothing(float fraction) {
+    smoothing_.target = fraction;
+    settled_ = false;
+  }
+  void set_mix(float fraction) {
+    mix_.target = fraction;
+    settled_ = false;
+  }
+  void set_decay(float seconds) {
+    decay_target_ = seconds;
+    settled_ = false;
+  }
   // Switches: the crush mode reaches the kernel at the next tick, the others act at once.
-  void set_symmetric(bool on) { symmetric_ = on; }
+  void set_symmetric(bool on) {
+    symmetric_ = on;
+    settled_ = false;
+  }
   void set_auto_gain(bool on) { auto_gain_ = on; }
   void set_range_detection(bool on) { range_detection_ = on; }
   void set_stereo(StereoMode mode) { stereo_ = mode; }
@@ -106,6 +131,7 @@ class Chain {
   bool auto_gain_ = false;
   bool symmetric_ = false;
   bool range_detection_ = true;
+  bool settled_ = false;
   const PieceKernels* kernels_;
 };
 

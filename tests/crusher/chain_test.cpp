@@ -155,6 +155,45 @@ TEST(CrushChain, MatchesTheReferenceBitForBit) {
     }
 }
 
+// Once every quantity has reached its target the ticks have nothing to do and are skipped; the
+// chain still gives the reference's bits there, and again once a new target sets it moving.
+TEST(CrushChain, SettledTicksAreSkippedWithTheReferenceBits) {
+  const quillframe::DenormalsOff denormals_off;
+  constexpr std::size_t SETTLE = 16000;  // samples: some 500 ticks, enough for every quantity
+  const Switches s = all_switches().back();
+  const std::vector<float> left_in = test_signal(2 * SETTLE, 11);
+  const std::vector<float> right_in = test_signal(2 * SETTLE, 12);
+
+  reference::Chain ref(SR);
+  apply(PARAM_SETS[0], s, ref);
+  ref.reset();
+  apply(PARAM_SETS[2], s, ref);
+  std::vector<float> want_l = left_in, want_r = right_in;
+  for (std::size_t i = 0; i < want_l.size(); ++i) {
+    if (i == SETTLE) apply(PARAM_SETS[1], s, ref);
+    ref.two(want_l[i], want_r[i]);
+  }
+
+  for (Simd simd : {Simd::Best, Simd::Portable}) {
+    Chain chain(SR, simd);
+    ChainDriver driver(chain);
+    apply(PARAM_SETS[0], s, chain);
+    driver.reset();
+    apply(PARAM_SETS[2], s, chain);
+    std::vector<float> l = left_in, r = right_in;
+    driver.stream(std::span(l).first(64), std::span(r).first(64), {64});
+    EXPECT_FALSE(chain.settled());
+    driver.stream(std::span(l).subspan(64, SETTLE - 64), std::span(r).subspan(64, SETTLE - 64), {512, 7, 100});
+    EXPECT_TRUE(chain.settled());
+    apply(PARAM_SETS[1], s, chain);
+    EXPECT_FALSE(chain.settled());
+    driver.stream(std::span(l).subspan(SETTLE), std::span(r).subspan(SETTLE), {512, 33});
+    const std::string what = simd == Simd::Best ? "best" : "portable";
+    expect_same(l, want_l, what + " left");
+    expect_same(r, want_r, what + " right");
+  }
+}
+
 TEST(CrushChain, ConstantsAndInitialStateAt48k) {
   const Chain chain(SR);
   const reference::Chain ref(SR);
