@@ -41,35 +41,14 @@ class Chain {
   void run_two(std::span<float> left, std::span<float> right, std::size_t phase);
 
   // Targets, approached over ticks.
-  void set_gain(float linear) {
-    gain_.target = linear;
-    settled_ = false;
-  }
-  void set_gamma(float knob) {
-    gamma_.target = knob;
-    settled_ = false;
-  }
-  void set_bit_depth(float bits) {
-    bit_depth_.target = bits;
-    settled_ = false;
-  }
-  void set_smoothing(float fraction) {
-    smoothing_.target = fraction;
-    settled_ = false;
-  }
-  void set_mix(float fraction) {
-    mix_.target = fraction;
-    settled_ = false;
-  }
-  void set_decay(float seconds) {
-    decay_target_ = seconds;
-    settled_ = false;
-  }
+  void set_gain(float linear) { retarget(gain_.target, linear); }
+  void set_gamma(float knob) { retarget(gamma_.target, knob); }
+  void set_bit_depth(float bits) { retarget(bit_depth_.target, bits); }
+  void set_smoothing(float fraction) { retarget(smoothing_.target, fraction); }
+  void set_mix(float fraction) { retarget(mix_.target, fraction); }
+  void set_decay(float seconds) { retarget(decay_target_, seconds); }
   // Switches: the crush mode reaches the kernel at the next tick, the others act at once.
-  void set_symmetric(bool on) {
-    symmetric_ = on;
-    settled_ = false;
-  }
+  void set_symmetric(bool on) { retarget(symmetric_, on); }
   void set_auto_gain(bool on) { auto_gain_ = on; }
   void set_range_detection(bool on) { range_detection_ = on; }
   void set_stereo(StereoMode mode) { stereo_ = mode; }
@@ -99,6 +78,13 @@ class Chain {
     float highs[CONTROL_PERIOD];
     float lows[CONTROL_PERIOD];
   };
+
+  // Sets something a tick reads: the next tick works again.
+  template <class T>
+  void retarget(T& field, T value) {
+    field = value;
+    settled_ = false;
+  }
 
   Piece piece_at(std::size_t position) const;
   // Runs the chosen detector over a run of samples, filling the levels that the kernels take
