@@ -5,6 +5,7 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -193,7 +194,11 @@ void Run::serve_fds(const std::vector<pollfd>& polled, size_t first) {
   if (!fd_ext_ || !fd_ext_->on_fd) return;
   for (size_t i = first; i < polled.size(); ++i) {
     const short events = polled[i].revents;
-    if (!events) continue;
+    // An earlier call of this round may have given the descriptor up.
+    const auto& watched = host_.fds();
+    const bool still_watched = std::any_of(watched.begin(), watched.end(),
+                                           [&](const WatchedFd& w) { return w.fd == polled[i].fd; });
+    if (!events || !still_watched) continue;
     uint32_t flags = 0;
     if (events & (POLLIN | POLLHUP)) flags |= POSIX_FD_READ;
     if (events & POLLOUT) flags |= POSIX_FD_WRITE;
