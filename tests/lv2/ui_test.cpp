@@ -9,6 +9,12 @@
 
 #include <string>
 
+#include <lv2/atom/atom.h>
+#include <lv2/options/options.h>
+
+#include <optional>
+
+#include "lv2/features.h"
 #include "lv2/lv2_host.h"
 
 namespace quillframe::test {
@@ -70,6 +76,47 @@ TEST_F(EditorDescriptor, OffersTheIdleInterfaceAndNothingUnknown) {
   EXPECT_NE(descriptor_->extension_data(LV2_UI__idleInterface), nullptr);
   EXPECT_EQ(descriptor_->extension_data(LV2_UI__showInterface), nullptr);
   EXPECT_EQ(descriptor_->extension_data(nullptr), nullptr);
+}
+
+}  // namespace
+}  // namespace quillframe::test
+
+namespace quillframe::test {
+namespace {
+
+// The editor's display scale from the host's options: a float ui:scaleFactor from 0.5 to 4.
+TEST(Lv2Options, TheHostsScaleFactorIsTakenOnlyWhenItIsAUsableFloat) {
+  UridMap urids;
+  const LV2_URID scale_key = urids.map(LV2_UI__scaleFactor);
+  const LV2_URID float_type = urids.map(LV2_ATOM__Float);
+  const LV2_URID int_type = urids.map(LV2_ATOM__Int);
+  const float two = 2.0f, ten = 10.0f;
+  const std::int32_t int_two = 2;
+  struct Case {
+    const char* what;
+    LV2_URID type;
+    const void* value;
+    std::uint32_t size;
+    std::optional<double> scale;
+  };
+  const Case cases[] = {
+      {"a float of 2", float_type, &two, sizeof two, 2.0},
+      {"a float past 4", float_type, &ten, sizeof ten, std::nullopt},
+      {"an integer", int_type, &int_two, sizeof int_two, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const LV2_Options_Option options[] = {
+        {LV2_OPTIONS_INSTANCE, 0, urids.map(LV2_UI__updateRate), sizeof two, float_type, &two},
+        {LV2_OPTIONS_INSTANCE, 0, scale_key, c.size, c.type, c.value},
+        {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr},
+    };
+    const LV2_Feature option_feature{LV2_OPTIONS__options, const_cast<LV2_Options_Option*>(options)};
+    const LV2_Feature* features[] = {&option_feature, nullptr};
+    EXPECT_EQ(lv2::scale_factor(features, urids.map_feature()), c.scale);
+  }
+  const LV2_Feature* none[] = {nullptr};
+  EXPECT_EQ(lv2::scale_factor(none, urids.map_feature()), std::nullopt);
 }
 
 }  // namespace
