@@ -1,8 +1,8 @@
 #pragma once
 // stroke_function: strokes the graph of a function, a polyline whose x never decreases, with
-// round caps and joins, anti-aliased, straight into a pixmap's pixels. A general path stroker
-// spends most of its time on joins and on scan-converting a long outline; a graph needs neither.
-// Each pixel column is sampled at a few x positions; at each, the stroke's vertical extent is
+// round caps and joins, anti-aliased, straight into a pixmap's pixels, without building and
+// scan-converting an outline: cheaper than a general path stroke for the curve display up to a
+// scale of 3, about as costly at 4 (bench/render-instructions). Each pixel column is sampled at a few x positions; at each, the stroke's vertical extent is
 // found exactly from the few segments near it, and its coverage of every pixel row is the exact
 // length of their overlap.
 
