@@ -36,21 +36,33 @@ constexpr std::array<hb_feature_t, 15> KERNING_ONLY{
 }  // namespace
 
 Face::Face(std::span<const unsigned char> font, std::uint32_t id) : id_(id) {
-  FT_Error error = FT_Init_FreeType(&library_);
-  if (error == 0) {
-    error = FT_New_Memory_Face(library_, font.data(), static_cast<FT_Long>(font.size()), 0, &face_);
-  }
-  if (error == 0 && !FT_IS_SCALABLE(face_)) error = FT_Err_Invalid_File_Format;
-  if (error != 0) {
+  if (const FT_Error error = open(font, 0); error != 0) {
     stop("embedded font " + std::to_string(id) + " won't parse: " + error_text(error));
   }
+}
+
+std::unique_ptr<Face> Face::from_bytes(std::vector<unsigned char> bytes, std::uint32_t index, std::uint32_t id) {
+  std::unique_ptr<Face> face(new Face(id));
+  face->owned_ = std::move(bytes);
+  if (face->open(face->owned_, index) != 0) return nullptr;
+  return face;
+}
+
+int Face::open(std::span<const unsigned char> font, std::uint32_t index) {
+  FT_Error error = FT_Init_FreeType(&library_);
+  if (error == 0) {
+    error = FT_New_Memory_Face(library_, font.data(), static_cast<FT_Long>(font.size()), static_cast<FT_Long>(index),
+                               &face_);
+  }
+  if (error == 0 && !FT_IS_SCALABLE(face_)) error = FT_Err_Invalid_File_Format;
+  if (error != 0) return error;
   units_per_em_ = face_->units_per_EM;
   const FT_Pos reach = std::max({face_->bbox.yMax, -face_->bbox.yMin, FT_Pos{face_->units_per_EM}});
   reach_em_ = static_cast<float>(reach) / static_cast<float>(units_per_em_);
 
   hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(font.data()), static_cast<unsigned>(font.size()),
                                    HB_MEMORY_MODE_READONLY, nullptr, nullptr);
-  hb_face_t* face = hb_face_create(blob, 0);
+  hb_face_t* face = hb_face_create(blob, index);
   shaper_ = hb_font_create(face);  // scaled in font units
   hb_face_destroy(face);
   hb_blob_destroy(blob);
@@ -60,12 +72,13 @@ Face::Face(std::span<const unsigned char> font, std::uint32_t id) : id_(id) {
                       hb_ot_metrics_get_position(shaper_, HB_OT_METRICS_TAG_HORIZONTAL_DESCENDER, &descent);
   ascent_units_ = static_cast<float>(ascent);
   descent_units_ = static_cast<float>(descent);
+  return 0;
 }
 
 Face::~Face() {
-  hb_font_destroy(shaper_);
-  FT_Done_Face(face_);
-  FT_Done_FreeType(library_);
+  if (shaper_) hb_font_destroy(shaper_);
+  if (face_) FT_Done_Face(face_);
+  if (library_) FT_Done_FreeType(library_);
 }
 
 std::uint32_t Face::glyph_index(char32_t c) const { return FT_Get_Char_Index(face_, c); }

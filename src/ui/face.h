@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <span>
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "ui/glyph.h"
 
@@ -26,6 +28,9 @@ class Face {
   // The bytes must outlive the face. A font that does not parse stops the program with
   // "embedded font {id} won't parse: {reason}": fonts are compiled into the program.
   Face(std::span<const unsigned char> font, std::uint32_t id);
+  // A face of a font file from outside (the face at `index` of a collection), which keeps the
+  // bytes; nothing when they do not parse or the font has no outlines.
+  static std::unique_ptr<Face> from_bytes(std::vector<unsigned char> bytes, std::uint32_t index, std::uint32_t id);
   ~Face();
   Face(const Face&) = delete;
   Face& operator=(const Face&) = delete;
@@ -49,7 +54,12 @@ class Face {
   Glyph rasterise(std::uint32_t glyph, std::uint32_t quarters) const;
 
  private:
+  explicit Face(std::uint32_t id) : id_(id) {}
+  // Parses the font; the FreeType error, 0 when it parsed.
+  int open(std::span<const unsigned char> font, std::uint32_t index);
   float shape_kerning(char32_t left, char32_t right) const;
+
+  std::vector<unsigned char> owned_;  // the bytes of a font from outside
 
   FT_LibraryRec_* library_ = nullptr;
   FT_FaceRec_* face_ = nullptr;

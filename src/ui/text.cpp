@@ -1,10 +1,13 @@
 #include "ui/text.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <cmath>
 
 #include "base/numeric.h"
 #include "base/utf8.h"
+#include "ui/fallback_fonts.h"
 #include "ui/text_blend.h"
 
 namespace quillframe {
@@ -59,6 +62,54 @@ void composite(PixelAccess& pixels, const Glyph& glyph, std::int64_t baseline, s
   }
 }
 
+// Characters that are invisible by nature: joiners, marks of direction, variation selectors, the
+// soft hyphen and the tags. They take no room and are never drawn as missing.
+constexpr std::array<std::pair<char32_t, char32_t>, 9> INVISIBLE = {{
+    {0x00AD, 0x00AD}, {0x034F, 0x034F}, {0x180B, 0x180F}, {0x200B, 0x200F}, {0x202A, 0x202E},
+    {0x2060, 0x206F}, {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF}, {0xE0000, 0xE0FFF},
+}};
+
+bool invisible(char32_t c) {
+  return std::any_of(INVISIBLE.begin(), INVISIBLE.end(), [c](const auto& range) { return c >= range.first && c <= range.second; });
+}
+
+// The glyph drawn for a character no font has: an outlined box of the size of a capital,
+// with a little room either side, so that the text shows that something is there.
+Glyph missing_box(std::uint32_t quarters) {
+  const float pixels = static_cast<float>(quarters) / 4.0f;
+  Glyph box;
+  box.advance = std::round(0.7f * pixels);
+  box.width = std::max(3, static_cast<std::int32_t>(std::lround(0.5f * pixels)));
+  box.height = std::max(3, static_cast<std::int32_t>(std::lround(0.7f * pixels)));
+  box.xmin = std::max(0, static_cast<std::int32_t>(std::lround((box.advance - static_cast<float>(box.width)) / 2)));
+  box.advance = std::max(box.advance, static_cast<float>(box.width + 2));
+  box.ymin = 0;
+  const std::int32_t stroke = std::max(1, static_cast<std::int32_t>(std::lround(pixels / 14.0f)));
+  box.coverage.assign(static_cast<std::size_t>(box.width) * box.height, 0);
+  for (std::int32_t row = 0; row < box.height; ++row) {
+    for (std::int32_t column = 0; column < box.width; ++column) {
+      const bool edge = row < stroke || row >= box.height - stroke || column < stroke || column >= box.width - stroke;
+      if (edge) box.coverage[static_cast<std::size_t>(row) * box.width + column] = 255;
+    }
+  }
+  return box;
+}
+
+bool has_ink(const Glyph& glyph) {
+  return std::any_of(glyph.coverage.begin(), glyph.coverage.end(), [](std::uint8_t c) { return c != 0; });
+}
+
+// The font's glyph; for a character it lacks, the glyph of a system font that has it, else the box.
+Glyph glyph_of(const Face& face, char32_t c, std::uint32_t quarters) {
+  if (const std::uint32_t index = face.glyph_index(c); index != 0) return face.rasterise(index, quarters);
+  if (invisible(c) || c < 0x20 || (c >= 0x7F && c < 0xA0)) return Glyph{};
+  if (const Face* fallback = FallbackFonts::system().face_for(c)) {
+    Glyph glyph = fallback->rasterise(fallback->glyph_index(c), quarters);
+    if (has_ink(glyph)) return glyph;
+  }
+  return missing_box(quarters);
+}
+
 }  // namespace
 
 std::uint32_t quarter_pixels(float pixel_size) { return round_to<std::uint32_t>(pixel_size * 4.0f); }
@@ -72,7 +123,7 @@ const Glyph& Text::glyph(const Face& face, char32_t c, float pixel_size) {
   const Key key{c, face.id(), quarter_pixels(pixel_size)};
   const auto found = glyphs_.find(key);
   if (found != glyphs_.end()) return found->second;
-  return glyphs_.emplace(key, face.rasterise(face.glyph_index(c), key.quarters)).first->second;
+  return glyphs_.emplace(key, glyph_of(face, c, key.quarters)).first->second;
 }
 
 float Text::width(const Face& face, std::string_view text, float size, float scale) {

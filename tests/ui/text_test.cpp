@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <hb.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "assets/fonts.h"
+#include "ui/fallback_fonts.h"
 #include "ui/lettering.h"
 #include "ui/text.h"
 #include "ui/text_blend.h"
@@ -74,14 +76,67 @@ TEST(Face, LineMetricsScaleTheFontsAscentAndDescent) {
   EXPECT_FLOAT_EQ(at_20.descent, -7.5f);
 }
 
-TEST(Face, MissingCharactersUseTheMissingGlyph) {
-  EXPECT_EQ(face().glyph_index(U'\U0010FFFD'), 0u);
-  EXPECT_NE(face().glyph_index(U'A'), 0u);
+// A character the font lacks comes from a system font that has it (through fontconfig; the
+// chess king is in fonts-dejavu-core's DejaVu Sans), or, when none has it, is a visible box;
+// characters that are invisible by nature stay invisible.
+TEST(Face, MissingCharactersComeFromASystemFontOrAreAVisibleBox) {
   auto text = lettering().text();
-  const Glyph& missing = text->glyph(face(), U'\U0010FFFD', 11);
-  const Glyph notdef = face().rasterise(0, 44);
-  EXPECT_EQ(missing.advance, notdef.advance);
-  EXPECT_EQ(missing.coverage, notdef.coverage);
+  ASSERT_EQ(face().glyph_index(U'\u2654'), 0u) << "the embedded font lacks the chess king";
+  const Face* fallback = FallbackFonts::system().face_for(U'\u2654');
+  if (!fallback) GTEST_SKIP() << "no system font has U+2654 (scripts/setup installs the fonts-dejavu-core package)";
+  const Glyph& king = text->glyph(face(), U'\u2654', 20);
+  const Glyph expected = fallback->rasterise(fallback->glyph_index(U'\u2654'), 80);
+  EXPECT_EQ(king.coverage, expected.coverage);
+  EXPECT_EQ(king.advance, expected.advance);
+  EXPECT_GT(std::count_if(king.coverage.begin(), king.coverage.end(), [](std::uint8_t c) { return c > 0; }), 20);
+
+  // No font has a character of the last private-use plane: a box, outlined, hollow.
+  ASSERT_EQ(FallbackFonts::system().face_for(U'\U0010FFFD'), nullptr);
+  const Glyph& box = text->glyph(face(), U'\U0010FFFD', 20);
+  ASSERT_GT(box.width, 4);
+  ASSERT_GT(box.height, 4);
+  const auto at = [&](std::int32_t row, std::int32_t column) {
+    return box.coverage[static_cast<std::size_t>(row) * box.width + column];
+  };
+  for (std::int32_t column = 0; column < box.width; ++column) {
+    EXPECT_EQ(at(0, column), 255);
+    EXPECT_EQ(at(box.height - 1, column), 255);
+  }
+  for (std::int32_t row = 0; row < box.height; ++row) {
+    EXPECT_EQ(at(row, 0), 255);
+    EXPECT_EQ(at(row, box.width - 1), 255);
+  }
+  EXPECT_EQ(at(box.height / 2, box.width / 2), 0);
+  EXPECT_GT(box.advance, static_cast<float>(box.width));
+
+  for (const char32_t invisible : {U'\u200D', U'\uFE0F', U'\U000E0041'}) {
+    const Glyph& none = text->glyph(face(), invisible, 20);
+    EXPECT_TRUE(none.coverage.empty()) << static_cast<std::uint32_t>(invisible);
+    EXPECT_EQ(none.advance, 0.0f);
+  }
+}
+
+// A folder named "Drums" and a drum, and pasted kanji: whatever the system has, every
+// character the font lacks leaves ink where it stands.
+TEST(TextDraw, CharactersTheFontLacksLeaveInk) {
+  auto text = lettering().text();
+  for (const char* line : {"Drums \xF0\x9F\xA5\x81", "\xE6\xBC\xA2\xE5\xAD\x97"}) {
+    SCOPED_TRACE(line);
+    const std::string_view whole(line);
+    const std::size_t cut = whole.find(' ') == std::string_view::npos ? 0 : whole.find(' ') + 1;
+    const float start = 2 + text->width(face(), whole.substr(0, cut), 16, 1);
+    Pixmap target = blank(160, 30);
+    const Point end = text->draw(target, whole, {&face(), {1, 1, 1, 1}, 16}, uniform_transform(1), 2, 22);
+    ASSERT_GT(end.x, start + 4) << "the missing characters take room";
+    std::size_t inked = 0;
+    PixelAccess pixels(target);
+    for (int y = 0; y < 30; ++y) {
+      for (int x = static_cast<int>(std::ceil(start)); x < static_cast<int>(end.x) && x < 160; ++x) {
+        if (pixels.get(x, y).a > 0) ++inked;
+      }
+    }
+    EXPECT_GT(inked, 10u);
+  }
 }
 
 TEST(TextWidth, IncludesThePairKerningTheFontsGposGives) {
