@@ -180,7 +180,7 @@ X11Window::~X11Window() {
   presenter_.reset();
   cursors_.reset();
   if (!connection_->broken()) {
-    if (takes_text_ && !gone_) return_focus(XCB_CURRENT_TIME);
+    if (takes_keys_ && !gone_) return_focus(XCB_CURRENT_TIME);
     if (window_ != 0 && !gone_) xcb_destroy_window(connection_->xcb(), window_);
     if (colormap_ != 0) xcb_free_colormap(connection_->xcb(), colormap_);
     xcb_flush(connection_->xcb());
@@ -319,7 +319,7 @@ void X11Window::handle_event(const xcb_generic_event_t& event) {
       RawKind input = pointer_.pressed(e.detail, e.event_x, e.event_y, e.state);
       if (std::holds_alternative<RawPress>(input)) {
         pressed_ = true;
-        if (takes_text_) take_focus(e.time);  // a click back into an open text panel
+        if (takes_keys_) take_focus(e.time);  // a click back into an open panel
       }
       deliver(std::move(input));
       return;
@@ -393,13 +393,13 @@ bool X11Window::deliver(RawKind input) {
     taken = view_->handle(**state, RawInput{std::move(input), now_ms()});
     if (!gone_) cursors_->show(view_->cursor(**state));
   }
-  follow_text(last_time_);
+  follow_panels(last_time_);
   return taken;
 }
 
 void X11Window::key_event(const xcb_key_press_event_t& event, bool pressed) {
   last_time_ = event.time;
-  if (!takes_text_ || !keyboard_) return;
+  if (!takes_keys_ || !keyboard_) return;
   const std::optional<Key> key = key_for_keysym(keyboard_->keysym(event.detail, event.state));
   if (!key) return;
   deliver(RawKey{*key, modifiers_of(event.state, keyboard_->masks()), pressed});
@@ -411,10 +411,10 @@ void X11Window::take_focus(xcb_timestamp_t time) {
   xcb_flush(connection_->xcb());
 }
 
-void X11Window::follow_text(xcb_timestamp_t time) {
-  const bool takes = view_->takes_text() && keyboard_ != nullptr;
-  if (takes == takes_text_ || gone_ || connection_->broken()) return;
-  takes_text_ = takes;
+void X11Window::follow_panels(xcb_timestamp_t time) {
+  const bool takes = view_->open_panels() > 0 && keyboard_ != nullptr;
+  if (takes == takes_keys_ || gone_ || connection_->broken()) return;
+  takes_keys_ = takes;
   xcb_connection_t* xcb = connection_->xcb();
   const std::uint32_t mask = takes ? EVENT_MASK | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE : EVENT_MASK;
   xcb_change_window_attributes(xcb, window_, XCB_CW_EVENT_MASK, &mask);
@@ -458,7 +458,7 @@ void X11Window::tick_view() {
     view_->tick(**state, now);
     if (!gone_) cursors_->show(view_->cursor(**state));
   }
-  follow_text(XCB_CURRENT_TIME);
+  follow_panels(XCB_CURRENT_TIME);
 }
 
 void X11Window::draw() {

@@ -59,9 +59,11 @@ class X11Window final : public EmbeddedWindow {
   void handle_event(const xcb_generic_event_t& event);
   // Gives the view one input; true for a drop it took.
   bool deliver(RawKind input);
-  // Keys are taken only while the view takes text: then the window selects key events and
-  // holds the input focus, and gives it back to the window that had it afterwards.
-  void follow_text(xcb_timestamp_t time);
+  // Keys are taken only while a panel is open (a menu, the browser, a dialog): then the window
+  // selects key events and holds the input focus, taken with the time of the press that opened
+  // the panel, and gives it back to the window that had it when the last panel closes. The
+  // faceplate alone never takes keys.
+  void follow_panels(xcb_timestamp_t time);
   void take_focus(xcb_timestamp_t time);
   void return_focus(xcb_timestamp_t time);
   xcb_window_t input_focus() const;
@@ -94,7 +96,7 @@ class X11Window final : public EmbeddedWindow {
   bool ticked_ = false;
   double last_tick_ = 0;
   bool pressed_ = false;  // a button is held inside the editor
-  bool takes_text_ = false;
+  bool takes_keys_ = false;
   xcb_window_t focus_before_ = XCB_NONE;  // who had the focus before the editor took it
   xcb_timestamp_t last_time_ = XCB_CURRENT_TIME;  // of the last pointer or key event
   bool gone_ = false;     // the window was destroyed with its parent

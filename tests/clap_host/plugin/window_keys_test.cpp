@@ -25,10 +25,10 @@ using quenbury::QuenburyPlugin;
 constexpr clap_id GAMMA = 3;
 constexpr std::int32_t GAMMA_X = 552, GAMMA_Y = 92;
 
-// A panel that takes text and writes down every key it gets; Escape closes it.
+// A panel that writes down every key it gets (taking text or not); Escape closes it.
 class KeyLog final : public Panel {
  public:
-  explicit KeyLog(std::shared_ptr<std::vector<RawKey>> keys) : keys_(std::move(keys)) {}
+  KeyLog(std::shared_ptr<std::vector<RawKey>> keys, bool text) : keys_(std::move(keys)), text_(text) {}
   Rect rect() const override { return {0, 0, 200, 100}; }  // under the click that opens it
   void draw(Pixmap&, const Transform&) override {}
   CursorShape cursor(Point) const override { return CursorShape::TextBeam; }
@@ -38,10 +38,11 @@ class KeyLog final : public Panel {
     keys_->push_back(*key);
     return key->pressed && key->key == Key::of(Key::Kind::Escape) ? Reply::close() : Reply::none();
   }
-  bool takes_text() const override { return true; }
+  bool takes_text() const override { return text_; }
 
  private:
   std::shared_ptr<std::vector<RawKey>> keys_;
+  bool text_;
 };
 
 class Keys : public WindowTest {
@@ -58,12 +59,12 @@ class Keys : public WindowTest {
     ASSERT_TRUE(pump_until(s, [&] { return parent->geometry(child)->mapped; }));
   }
   // Asks the view to open the key log: the request is taken with the next input or tick.
-  void request_panel(Session& s, std::shared_ptr<std::vector<RawKey>> keys) {
+  void request_panel(Session& s, std::shared_ptr<std::vector<RawKey>> keys, bool text = true) {
     auto cell = Clap<QuenburyPlugin>::editor(s->clap());
     ASSERT_TRUE(cell);
     auto state = cell->try_borrow();
     ASSERT_TRUE(state);
-    (*state)->set_panel(quenbury::control::DISPLAY, [keys](const EditorState&) -> std::unique_ptr<Panel> { return std::make_unique<KeyLog>(keys); });
+    (*state)->set_panel(quenbury::control::DISPLAY, [keys, text](const EditorState&) -> std::unique_ptr<Panel> { return std::make_unique<KeyLog>(keys, text); });
     (*state)->requests().post({EditorRequest::OpenPanel{quenbury::control::DISPLAY}});
   }
   void type(std::uint32_t keysym) const {
@@ -116,6 +117,39 @@ TEST_F(Keys, ATextPanelHasTheKeysOnlyWhileOpenAndTheFocusGoesBack) {
   type(XKB_KEY_c);
   pump_for(s, 50ms);
   EXPECT_EQ(keys->size(), seen) << "keys after the panel closed are the host's";
+  s->gui()->destroy(s->clap());
+}
+
+// A panel that takes no text (a menu, a list, a Confirm) has the keys too while it is open,
+// and a real one, the browser, closes on Escape and gives the focus back.
+TEST_F(Keys, APanelWithoutTextHasTheKeysWhileOpenAndTheBrowserClosesOnEscape) {
+  ASSERT_TRUE(host_window);
+  Session s({}, Clap<QuenburyPlugin>::ENTRY);
+  open(s);
+  parent->set_focus(host_window->id());
+  auto keys = std::make_shared<std::vector<RawKey>>();
+  request_panel(s, keys, /*text=*/false);
+  parent->move_to(child, 20, 20);
+  parent->button(1, true);
+  parent->button(1, false);
+  ASSERT_TRUE(pump_until(s, [&] { return parent->focus() == child; })) << "the open panel takes the focus";
+  type(XKB_KEY_Down);
+  type(XKB_KEY_Return);
+  type(XKB_KEY_Escape);
+  ASSERT_TRUE(pump_until(s, [&] { return keys->size() >= 4; })) << keys->size();
+  EXPECT_EQ((*keys)[0].key, Key::of(Key::Kind::ArrowDown));
+  EXPECT_EQ((*keys)[2].key, Key::of(Key::Kind::Enter));
+  ASSERT_TRUE(pump_until(s, [&] { return parent->focus() == host_window->id(); }))
+      << "Escape closed the panel and the focus went back";
+
+  parent->move_to(child, 100, 120);  // the logo: a right press opens the browser
+  parent->button(3, true);
+  parent->button(3, false);
+  ASSERT_TRUE(pump_until(s, [&] { return parent->focus() == child; })) << "the browser takes the focus";
+  type(XKB_KEY_Down);
+  pump_for(s, 30ms);
+  type(XKB_KEY_Escape);
+  EXPECT_TRUE(pump_until(s, [&] { return parent->focus() == host_window->id(); })) << "Escape closed the browser";
   s->gui()->destroy(s->clap());
 }
 
