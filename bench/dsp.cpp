@@ -4,6 +4,11 @@
 // output and crushes it in place with flush-to-zero on, as the processor does for a block. The
 // benchmark's second argument names the kernel set (crusher::Simd: 1 portable, 2 AVX2); the
 // counter ns_per_frame is the time per stereo frame.
+//
+// `--instructions` instead runs every setting, kernel set and block size over a fixed stretch
+// of the signal between callgrind client requests, counting only the engine's own work (run it
+// under valgrind --tool=callgrind --collect-atstart=no; bench/dsp-instructions does and prints
+// the instructions per stereo frame).
 
 #include <benchmark/benchmark.h>
 
@@ -11,7 +16,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -20,6 +28,13 @@
 #include "quenbury/engine.h"
 #include "quenbury/params.h"
 #include "signal.h"
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define QUENBURY_CALLGRIND 1
+#else
+#define QUENBURY_CALLGRIND 0
+#endif
 
 namespace {
 
@@ -79,21 +94,31 @@ void bm_copy(benchmark::State& state) {
   clock.report(state, block.frames());
 }
 
+// An engine seeded as the processor seeds one at activation: every default, then the setting.
+void seed(quenbury::QuenburyEngine& engine, const Values& values) {
+  for (std::uint32_t i = 0; i < quenbury::PARAMS.size(); ++i) engine.set_param(i, quenbury::PARAMS[i].default_value);
+  for (const auto& [index, value] : values) engine.set_param(index, value);
+  engine.reset();
+}
+
+// One block through the engine with flush-to-zero on, as the processor runs it.
+void process(quenbury::QuenburyEngine& engine, Block& block) {
+  const quillframe::DenormalsOff denormals_off;
+  engine.process(block.channels());
+}
+
+const char* kernels_name(crusher::Simd simd) { return simd == crusher::Simd::Avx2 ? "avx2" : "portable"; }
+
 void bm_crush(benchmark::State& state, const Values* values) {
   Block block(static_cast<std::size_t>(state.range(0)));
   const auto simd = static_cast<crusher::Simd>(state.range(1));
-  state.SetLabel(simd == crusher::Simd::Avx2 ? "avx2" : "portable");
+  state.SetLabel(kernels_name(simd));
   quenbury::QuenburyEngine engine(SAMPLE_RATE, simd);
-  for (std::uint32_t i = 0; i < quenbury::PARAMS.size(); ++i) engine.set_param(i, quenbury::PARAMS[i].default_value);
-  for (const auto& [index, value] : *values) engine.set_param(index, value);
-  engine.reset();
+  seed(engine, *values);
   const FrameClock clock;
   for (auto _ : state) {
     block.fill();
-    {
-      const quillframe::DenormalsOff denormals_off;
-      engine.process(block.channels());
-    }
+    process(engine, block);
     benchmark::DoNotOptimize(block.channels()[0].data());
     benchmark::ClobberMemory();
   }
@@ -125,6 +150,56 @@ BENCHMARK_CAPTURE(bm_crush, defaults, &DEFAULTS)->Apply(block_sizes_and_kernels)
 BENCHMARK_CAPTURE(bm_crush, gamma_smooth_symmetric, &GAMMA_SMOOTH_SYMMETRIC)->Apply(block_sizes_and_kernels);
 BENCHMARK_CAPTURE(bm_crush, auto_range_linked, &AUTO_RANGE_LINKED)->Apply(block_sizes_and_kernels);
 
+// Every setting through every kernel set at every block size, 96000 frames each after a second
+// of warming up, counted one callgrind dump per case with only engine.process collected.
+int instructions() {
+#if !QUENBURY_CALLGRIND
+  std::fprintf(stderr, "bench_dsp: built without valgrind/callgrind.h (package valgrind)\n");
+  return 1;
+#else
+  if (!RUNNING_ON_VALGRIND) {
+    std::fprintf(stderr, "bench_dsp --instructions: run it under valgrind --tool=callgrind --collect-atstart=no\n");
+    return 1;
+  }
+  constexpr std::size_t WARM = 48000;
+  constexpr std::size_t COUNTED = 96000;
+  const std::pair<const char*, const Values*> settings[] = {
+      {"defaults", &DEFAULTS}, {"gamma_smooth_symmetric", &GAMMA_SMOOTH_SYMMETRIC}, {"auto_range_linked", &AUTO_RANGE_LINKED}};
+  for (const auto& [name, values] : settings)
+    for (crusher::Simd simd : {crusher::Simd::Portable, crusher::Simd::Avx2}) {
+      if (crusher::kernels_for(simd) == nullptr) continue;
+      for (std::int64_t frames : BLOCK_SIZES) {
+        Block block(static_cast<std::size_t>(frames));
+        quenbury::QuenburyEngine engine(SAMPLE_RATE, simd);
+        seed(engine, *values);
+        for (std::size_t done = 0; done < WARM; done += block.frames()) {
+          block.fill();
+          process(engine, block);
+        }
+        CALLGRIND_ZERO_STATS;
+        std::size_t counted = 0;
+        for (; counted < COUNTED; counted += block.frames()) {
+          block.fill();
+          CALLGRIND_TOGGLE_COLLECT;
+          process(engine, block);
+          CALLGRIND_TOGGLE_COLLECT;
+        }
+        const std::string label = std::string(name) + "/" + kernels_name(simd) + "/" + std::to_string(frames);
+        CALLGRIND_DUMP_STATS_AT(label.c_str());
+        std::printf("%s %zu\n", label.c_str(), counted);
+      }
+    }
+  return 0;
+#endif
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--instructions") == 0) return instructions();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

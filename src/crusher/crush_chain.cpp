@@ -172,34 +172,41 @@ Piece Chain::detect(Detector& detector, const float* samples, std::size_t count,
   return detect_peak(detector, samples, count, position, levels);
 }
 
+// Without auto gain the kernels take the whole run at once; the detectors fill their levels a
+// period's worth at a time.
 void Chain::run_one(std::span<float> samples, std::size_t phase) {
+  if (!auto_gain_) {
+    kernels_->one(prepared_, piece_at(phase), samples.data(), samples.size());
+    return;
+  }
   for (std::size_t done = 0; done < samples.size();) {
     const std::size_t count = std::min(samples.size() - done, CONTROL_PERIOD);
     float* x = samples.data() + done;
     RunLevels levels;
-    const Piece piece = auto_gain_ ? detect(detectors_[0], x, count, phase + done, levels) : piece_at(phase + done);
-    kernels_->one(prepared_, piece, x, count);
+    kernels_->one(prepared_, detect(detectors_[0], x, count, phase + done, levels), x, count);
     done += count;
   }
 }
 
 void Chain::run_two(std::span<float> left, std::span<float> right, std::size_t phase) {
   const std::size_t pairs = std::min(left.size(), right.size());
+  if (!auto_gain_) {
+    const Piece piece = piece_at(phase);
+    if (stereo_ == StereoMode::Mono) {
+      kernels_->mono(prepared_, piece, left.data(), right.data(), pairs);
+    } else {
+      kernels_->one(prepared_, piece, left.data(), pairs);
+      kernels_->one(prepared_, piece, right.data(), pairs);
+    }
+    return;
+  }
   for (std::size_t done = 0; done < pairs;) {
     const std::size_t count = std::min(pairs - done, CONTROL_PERIOD);
     const std::size_t position = phase + done;
     float* l = left.data() + done;
     float* r = right.data() + done;
     RunLevels levels;
-    if (!auto_gain_) {
-      const Piece piece = piece_at(position);
-      if (stereo_ == StereoMode::Mono) {
-        kernels_->mono(prepared_, piece, l, r, count);
-      } else {
-        kernels_->one(prepared_, piece, l, count);
-        kernels_->one(prepared_, piece, r, count);
-      }
-    } else if (stereo_ == StereoMode::Separate) {
+    if (stereo_ == StereoMode::Separate) {
       RunLevels right_levels;
       const Piece left_piece = detect(detectors_[0], l, count, position, levels);
       const Piece right_piece = detect(detectors_[1], r, count, position, right_levels);

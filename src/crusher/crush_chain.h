@@ -34,8 +34,10 @@ class Chain {
   void tick();
   // The last tick changed nothing and no input of the tick changed since: the quantities sit
   // where their steps leave them, the kernel and the decay are made from them, the ramps flat.
+  // Ticks may then be left out, and a run may span any number of periods.
   bool settled() const { return settled_; }
-  // In place; phase is the position in the control period of the first sample.
+  // In place; phase is the position in the control period of the first sample. The run ends
+  // within the period unless the chain is settled.
   void run_one(std::span<float> samples, std::size_t phase);
   // In place over the shorter of the two channels.
   void run_two(std::span<float> left, std::span<float> right, std::size_t phase);

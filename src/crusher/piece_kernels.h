@@ -11,7 +11,8 @@
 
 namespace crusher {
 
-// A run of samples within one control period, as the kernels see it.
+// A run of samples within one control period, as the kernels see it. With both steps zero the
+// drive and the wet share are the same at every t, and the run may be of any length.
 struct Piece {
   std::uint32_t first_time;  // t of the first sample: its position in the period plus one
   float gain_start;          // the drive at t is gain_start + gain_step * t

@@ -21,12 +21,28 @@ struct Levels {
   const float* lows;
 };
 
-template <class V, bool MONO, Drive DRIVE>
+// The drive and the wet share of a step's samples. Once both ramps are flat, a zero step times
+// any t is that zero, so every sample's value is start + step: the run may then be of any
+// length, and the values stay in registers across it.
+template <class V, bool FLAT>
+struct Shares {
+  V gain, mix;
+  CRUSHER_LANE static Shares at(const Piece& piece, std::uint32_t time) {
+    if constexpr (FLAT) {
+      return {V(piece.gain_start + piece.gain_step), V(piece.mix_start + piece.mix_step)};
+    } else {
+      const V t = LaneTraits<V>::time(time);
+      return {V(piece.gain_start) + V(piece.gain_step) * t, V(piece.mix_start) + V(piece.mix_step) * t};
+    }
+  }
+};
+
+template <class V, bool MONO, Drive DRIVE, bool FLAT>
 CRUSHER_LANE void step(const Prepared& p, const Piece& piece, std::uint32_t time, float* left, float* right,
                        Levels levels) {
   using L = LaneTraits<V>;
-  const V t = L::time(time);
-  const V m = V(piece.mix_start) + V(piece.mix_step) * t;
+  const Shares<V, FLAT> shares = Shares<V, FLAT>::at(piece, time);
+  const V m = shares.mix;
   const V x = L::load(left);
   V input = x;
   V x_right{};
@@ -36,7 +52,7 @@ CRUSHER_LANE void step(const Prepared& p, const Piece& piece, std::uint32_t time
   }
   V wet;
   if constexpr (DRIVE == Drive::Ramp) {
-    wet = crush_lanes(p, input, V(piece.gain_start) + V(piece.gain_step) * t);
+    wet = crush_lanes(p, input, shares.gain);
   } else if constexpr (DRIVE == Drive::Peak) {
     wet = crush_lanes(p, input, peak_drive(L::load(levels.peaks)));
   } else {
@@ -49,15 +65,19 @@ CRUSHER_LANE void step(const Prepared& p, const Piece& piece, std::uint32_t time
   if constexpr (MONO) L::store(right, (V(1.0f) - m) * x_right + m * wet);
 }
 
-template <class V, bool MONO, Drive DRIVE>
-void run(const Prepared& p, const Piece& r, float* left, float* right, std::size_t count) {
+// The settings and the piece are copied in, so that the stores into the samples cannot alias
+// them and they stay in registers.
+template <class V, bool MONO, Drive DRIVE, bool FLAT>
+void run(const Prepared prepared, const Piece r, float* left, float* right, std::size_t count) {
   constexpr std::size_t W = LaneTraits<V>::WIDTH;
   constexpr bool PEAK = DRIVE == Drive::Peak;
   constexpr bool RANGE = DRIVE == Drive::Range;
+  const Prepared& p = prepared;
   std::size_t i = 0;
   for (; i + W <= count; i += W) {
     const Levels at{PEAK ? r.peaks + i : nullptr, RANGE ? r.highs + i : nullptr, RANGE ? r.lows + i : nullptr};
-    step<V, MONO, DRIVE>(p, r, r.first_time + static_cast<std::uint32_t>(i), left + i, MONO ? right + i : nullptr, at);
+    step<V, MONO, DRIVE, FLAT>(p, r, r.first_time + static_cast<std::uint32_t>(i), left + i,
+                                  MONO ? right + i : nullptr, at);
   }
   if (i == count) return;
   const std::size_t rest = count - i;
@@ -75,21 +95,30 @@ void run(const Prepared& p, const Piece& r, float* left, float* right, std::size
       lows[j] = r.lows[i + j];
     }
   }
-  step<V, MONO, DRIVE>(p, r, r.first_time + static_cast<std::uint32_t>(i), l, rr, Levels{peaks, highs, lows});
+  step<V, MONO, DRIVE, FLAT>(p, r, r.first_time + static_cast<std::uint32_t>(i), l, rr, Levels{peaks, highs, lows});
   for (std::size_t j = 0; j < rest; ++j) {
     left[i + j] = l[j];
     if constexpr (MONO) right[i + j] = rr[j];
   }
 }
 
+template <class V, bool MONO, Drive DRIVE>
+void any_ramps(const Prepared& p, const Piece& r, float* left, float* right, std::size_t count) {
+  if (r.gain_step == 0.0f && r.mix_step == 0.0f) {
+    run<V, MONO, DRIVE, true>(p, r, left, right, count);
+  } else {
+    run<V, MONO, DRIVE, false>(p, r, left, right, count);
+  }
+}
+
 template <class V, bool MONO>
 void any_drive(const Prepared& p, const Piece& r, float* left, float* right, std::size_t count) {
   if (r.highs != nullptr) {
-    run<V, MONO, Drive::Range>(p, r, left, right, count);
+    any_ramps<V, MONO, Drive::Range>(p, r, left, right, count);
   } else if (r.peaks != nullptr) {
-    run<V, MONO, Drive::Peak>(p, r, left, right, count);
+    any_ramps<V, MONO, Drive::Peak>(p, r, left, right, count);
   } else {
-    run<V, MONO, Drive::Ramp>(p, r, left, right, count);
+    any_ramps<V, MONO, Drive::Ramp>(p, r, left, right, count);
   }
 }
 

@@ -40,17 +40,19 @@ void QuenburyEngine::process(std::span<const std::span<float>> channels) {
   for (const std::span<float>& channel : channels) frames = std::min(frames, channel.size());
   const bool mono = channels.size() == 1;
   for (std::size_t f = 0; f < frames;) {
+    // A settled chain's tick would change nothing: the rest of the block is then one run, and the
+    // phase still counts the periods, so that the tick after the next change falls in place.
     if (phase_ == crusher::CONTROL_PERIOD) {
-      chain_.tick();
+      if (!chain_.settled()) chain_.tick();
       phase_ = 0;
     }
-    const std::size_t k = std::min(frames - f, crusher::CONTROL_PERIOD - phase_);
+    const std::size_t k = chain_.settled() ? frames - f : std::min(frames - f, crusher::CONTROL_PERIOD - phase_);
     if (mono) {
       chain_.run_one(channels[0].subspan(f, k), phase_);
     } else {
       chain_.run_two(channels[0].subspan(f, k), channels[1].subspan(f, k), phase_);
     }
-    phase_ += k;
+    phase_ = (phase_ + k - 1) % crusher::CONTROL_PERIOD + 1;
     f += k;
   }
 }

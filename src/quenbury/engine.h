@@ -25,7 +25,8 @@ class QuenburyEngine final : public quillframe::Engine {
   void meters(quillframe::MeterSink& sink) override;
 
   const crusher::Chain& chain() const { return chain_; }
-  // Samples run since the last control tick; a full period means a tick is due.
+  // Samples run since the last control tick (or the last one left out while the chain is
+  // settled); a full period means a tick is due.
   std::size_t phase() const { return phase_; }
 
  private:

@@ -63,6 +63,24 @@ std::vector<float> hostile(std::size_t n, unsigned seed) {
   return x;
 }
 
+// Detector levels that reach below the drive's floor of 0.005 and above full scale.
+struct DetectorLevels {
+  std::vector<float> peaks, highs, lows;
+  explicit DetectorLevels(std::size_t n) : peaks(n), highs(n), lows(n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      peaks[i] = 0.001f + static_cast<float>(i % 9) * 0.19f;
+      highs[i] = 0.01f * static_cast<float>(i % 7) + 0.002f * static_cast<float>(i);
+      lows[i] = highs[i] - 0.004f * static_cast<float>(i % 5) - 0.3f * static_cast<float>(i % 3 == 0);
+    }
+  }
+  // Drive 0 is the gain ramp, 1 the peaks, 2 the range envelope.
+  void drive(Piece& piece, int drive) {
+    piece.peaks = drive == 1 ? peaks.data() : nullptr;
+    piece.highs = drive == 2 ? highs.data() : nullptr;
+    piece.lows = drive == 2 ? lows.data() : nullptr;
+  }
+};
+
 // Every run length up to a period and beyond, so that every tail length meets the vector
 // kernels, for each kind of drive and both channel layouts, with and without denormals flushed.
 TEST(PieceKernels, EverySetGivesTheScalarKernelsBitsSampleBySample) {
@@ -76,15 +94,7 @@ TEST(PieceKernels, EverySetGivesTheScalarKernelsBitsSampleBySample) {
   constexpr std::size_t N = 48;
   const std::vector<float> left_in = hostile(N, 3);
   const std::vector<float> right_in = hostile(N, 4);
-  // Levels that reach below the drive's floor of 0.005 and above full scale.
-  std::vector<float> peaks(N);
-  std::vector<float> highs(N);
-  std::vector<float> lows(N);
-  for (std::size_t i = 0; i < N; ++i) {
-    peaks[i] = 0.001f + static_cast<float>(i % 9) * 0.19f;
-    highs[i] = 0.01f * static_cast<float>(i % 7) + 0.002f * static_cast<float>(i);
-    lows[i] = highs[i] - 0.004f * static_cast<float>(i % 5) - 0.3f * static_cast<float>(i % 3 == 0);
-  }
+  DetectorLevels levels(N);
 
   for (Simd simd : {Simd::Portable, Simd::Avx2}) {
     const PieceKernels* kernels = crusher::kernels_for(simd);
@@ -97,11 +107,7 @@ TEST(PieceKernels, EverySetGivesTheScalarKernelsBitsSampleBySample) {
         for (int drive = 0; drive < 3; ++drive)
           for (std::size_t count = 0; count <= 40; ++count) {
             Piece piece{.first_time = 3, .gain_start = 1.5f, .gain_step = 0.25f, .mix_start = 0.9f, .mix_step = -0.01f};
-            if (drive == 1) piece.peaks = peaks.data();
-            if (drive == 2) {
-              piece.highs = highs.data();
-              piece.lows = lows.data();
-            }
+            levels.drive(piece, drive);
             const std::string what = set + (flushed ? " flushed" : "") + " drive " + std::to_string(drive) +
                                      " count " + std::to_string(count);
             std::vector<float> l = left_in;
@@ -122,6 +128,53 @@ TEST(PieceKernels, EverySetGivesTheScalarKernelsBitsSampleBySample) {
             }
           }
     }
+  }
+}
+
+// Flat ramps (zero steps, of either sign, from starts that include -0) make the drive and the
+// wet share the same at every t: runs far longer than a period, starting anywhere, give each
+// sample the bits of the formula at its own t, for each drive and both layouts.
+TEST(PieceKernels, FlatRampsRunAnyLengthWithEverySamplesBits) {
+  const quillframe::DenormalsOff denormals_off;
+  const Prepared settings[] = {
+      Prepared::make({}),
+      Prepared::make({.exponent = 0.31622776f, .bit_depth = 5.5f, .smoothing = 0.2f}),
+  };
+  const Piece flat[] = {
+      {.first_time = 1, .gain_start = 1.0f, .gain_step = 0.0f, .mix_start = 1.0f, .mix_step = 0.0f},
+      {.first_time = 7000, .gain_start = 3.5f, .gain_step = -0.0f, .mix_start = -0.0f, .mix_step = 0.0f},
+      {.first_time = 20, .gain_start = -0.0f, .gain_step = 0.0f, .mix_start = 0.45f, .mix_step = -0.0f},
+  };
+  constexpr std::size_t N = 300;
+  const std::vector<float> left_in = hostile(N, 5);
+  const std::vector<float> right_in = hostile(N, 6);
+  DetectorLevels levels(N);
+  for (Simd simd : {Simd::Portable, Simd::Avx2}) {
+    const PieceKernels* kernels = crusher::kernels_for(simd);
+    if (kernels == nullptr) continue;
+    for (const Prepared& p : settings)
+      for (Piece piece : flat)
+        for (int drive = 0; drive < 3; ++drive)
+          for (std::size_t count : {std::size_t{33}, std::size_t{64}, std::size_t{101}, N}) {
+            levels.drive(piece, drive);
+            const std::string what = std::string(simd == Simd::Portable ? "portable" : "avx2") + " from t " +
+                                     std::to_string(piece.first_time) + " drive " + std::to_string(drive) +
+                                     " count " + std::to_string(count);
+            std::vector<float> l = left_in;
+            kernels->one(p, piece, l.data(), count);
+            std::vector<float> ml = left_in;
+            std::vector<float> mr = right_in;
+            kernels->mono(p, piece, ml.data(), mr.data(), count);
+            for (std::size_t i = 0; i < N; ++i) {
+              const bool inside = i < count;
+              const float want = inside ? expected_sample(p, piece, i, left_in[i], std::nullopt) : left_in[i];
+              const float want_l = inside ? expected_sample(p, piece, i, left_in[i], right_in[i]) : left_in[i];
+              const float want_r = inside ? expected_sample(p, piece, i, right_in[i], left_in[i]) : right_in[i];
+              ASSERT_TRUE(same(l[i], want)) << what << " one at " << i << ": " << l[i] << " != " << want;
+              ASSERT_TRUE(same(ml[i], want_l)) << what << " mono left at " << i;
+              ASSERT_TRUE(same(mr[i], want_r)) << what << " mono right at " << i;
+            }
+          }
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "base/float_mode.h"
@@ -239,6 +240,147 @@ TEST(QuenburyEngine, ResetStartsAfreshFromTheCurrentTargets) {
     ASSERT_EQ(bits(a_l[i]), bits(b_l[i])) << i;
     ASSERT_EQ(bits(a_r[i]), bits(b_r[i])) << i;
   }
+}
+
+// The engine's parameter values in the reference chain's working units.
+void mirror(reference::Chain& ref, std::uint32_t index, float value) {
+  switch (index) {
+    case param::GAIN: ref.gain.target = std::pow(10.0f, value / 20.0f); break;
+    case param::AUTO_GAIN: ref.auto_gain = value >= 0.5f; break;
+    case param::GAMMA: ref.gamma.target = value; break;
+    case param::BIT_DEPTH: ref.bits.target = value; break;
+    case param::SMOOTHING: ref.smoothing.target = value * 0.01f; break;
+    case param::CRUSH_MODE: ref.symmetric = value >= 0.5f; break;
+    case param::MIX: ref.mix.target = value * 0.01f; break;
+    case param::STEREO: ref.stereo = value < 0.5f ? reference::MONO : value < 1.5f ? reference::SEPARATE : reference::LINKED; break;
+    case param::DECAY: ref.decay_target = value * 0.001f; break;
+    case param::DETECT: ref.range = value >= 0.5f; break;
+    default: FAIL() << "no parameter " << index;
+  }
+}
+
+// Something that happens between two samples: a parameter change, or a reset.
+struct Event {
+  std::size_t at;
+  std::uint32_t index;
+  float value;
+  bool reset = false;
+};
+
+// Long stretches in which every ramp settles, each ended by changes at awkward offsets: inside
+// a period, on its last sample, on a boundary, a reset, a target set to the value it has, the
+// crush mode (which waits for a tick) and switches that act at once.
+const Event EVENTS[] = {
+    {12017, param::GAIN, 20.0f},
+    {24031, param::BIT_DEPTH, 2.3f},
+    {24031, param::MIX, 60.0f},
+    {36000, param::GAMMA, -0.4f},
+    {36000, param::SMOOTHING, 10.0f},
+    {48005, 0, 0.0f, true},
+    {60001, param::MIX, 60.0f},
+    {61002, param::CRUSH_MODE, 1.0f},
+    {62047, param::DECAY, 40.0f},
+    {66013, param::AUTO_GAIN, 1.0f},
+    {70000, param::BIT_DEPTH, 7.0f},
+};
+constexpr std::size_t LONG = 80000;
+
+const std::vector<std::pair<std::uint32_t, float>> SETTINGS[] = {
+    {},
+    {{param::GAMMA, 0.5f}, {param::BIT_DEPTH, 4.5f}, {param::SMOOTHING, 30.0f}, {param::CRUSH_MODE, 1.0f}},
+    {{param::AUTO_GAIN, 1.0f}, {param::DETECT, 1.0f}, {param::STEREO, 2.0f}},
+    {{param::AUTO_GAIN, 1.0f}, {param::DETECT, 0.0f}, {param::STEREO, 1.0f}, {param::MIX, 70.0f}},
+    {{param::AUTO_GAIN, 1.0f}, {param::STEREO, 0.0f}},
+    {{param::STEREO, 0.0f}, {param::GAIN, 12.0f}, {param::GAMMA, -1.0f}},
+};
+
+// The reference's output for one setting: the plain chain, sample by sample.
+std::pair<std::vector<float>, std::vector<float>> reference_run(const std::vector<std::pair<std::uint32_t, float>>& values,
+                                                                bool stereo, std::vector<float> l, std::vector<float> r) {
+  reference::Chain ref(SR);
+  for (std::uint32_t i = 0; i < quenbury::PARAMS.size(); ++i) mirror(ref, i, quenbury::PARAMS[i].default_value);
+  for (const auto& [index, value] : values) mirror(ref, index, value);
+  ref.reset();
+  const Event* next = std::begin(EVENTS);
+  for (std::size_t i = 0; i < l.size(); ++i) {
+    for (; next != std::end(EVENTS) && next->at == i; ++next) {
+      if (next->reset) {
+        ref.reset();
+      } else {
+        mirror(ref, next->index, next->value);
+      }
+    }
+    if (stereo) {
+      ref.two(l[i], r[i]);
+    } else {
+      ref.one(l[i]);
+    }
+  }
+  return {l, r};
+}
+
+TEST(QuenburyEngine, SettledRunsGiveTheReferenceBitsAcrossChangesAndResets) {
+  const quillframe::DenormalsOff denormals_off;
+  std::vector<float> input_l = test_signal(LONG, 11);
+  const std::vector<float> input_r = test_signal(LONG, 12);
+  input_l[30001] = NAN_F;
+  input_l[30002] = INFINITY;
+  constexpr std::size_t BLOCKS[] = {500, 1, 7, 2048, 32, 64, 3, 31, 33, 1024};
+  for (std::size_t setting = 0; setting < std::size(SETTINGS); ++setting)
+    for (bool stereo : {true, false}) {
+      const auto [want_l, want_r] = reference_run(SETTINGS[setting], stereo, input_l, input_r);
+      for (crusher::Simd simd : {crusher::Simd::Portable, crusher::Simd::Avx2}) {
+        if (crusher::kernels_for(simd) == nullptr) continue;
+        const std::string what = "setting " + std::to_string(setting) + (stereo ? " stereo" : " mono") +
+                                 (simd == crusher::Simd::Avx2 ? " avx2" : " portable");
+        QuenburyEngine engine(SR, simd);
+        for (std::uint32_t i = 0; i < quenbury::PARAMS.size(); ++i)
+          engine.set_param(i, quenbury::PARAMS[i].default_value);
+        for (const auto& [index, value] : SETTINGS[setting]) engine.set_param(index, value);
+        engine.reset();
+        std::vector<float> l = input_l;
+        std::vector<float> r = input_r;
+        const Event* next = std::begin(EVENTS);
+        // Whether the chain settled between one change and the next, so that the settled
+        // runs are what is compared.
+        std::vector<bool> settled;
+        bool settled_seen = false;
+        std::size_t block = 0;
+        for (std::size_t f = 0; f < LONG;) {
+          if (next != std::end(EVENTS) && next->at == f) {
+            settled.push_back(settled_seen);
+            settled_seen = false;
+            for (const std::size_t at = next->at; next != std::end(EVENTS) && next->at == at; ++next) {
+              if (next->reset) {
+                engine.reset();
+              } else {
+                engine.set_param(next->index, next->value);
+              }
+            }
+          }
+          const std::size_t until = next != std::end(EVENTS) ? next->at : LONG;
+          const std::size_t n = std::min(BLOCKS[block++ % std::size(BLOCKS)], until - f);
+          if (stereo) {
+            process(engine, l, r, f, n);
+          } else {
+            const std::span<float> channels[] = {std::span(l).subspan(f, n)};
+            engine.process(channels);
+          }
+          settled_seen = settled_seen || engine.chain().settled();
+          f += n;
+        }
+        for (std::size_t i = 0; i < LONG; ++i) {
+          ASSERT_TRUE(bits(l[i]) == bits(want_l[i]) || (std::isnan(l[i]) && std::isnan(want_l[i])))
+              << what << " left at " << i << ": " << l[i] << ", the reference gives " << want_l[i];
+          if (stereo) {
+            ASSERT_TRUE(bits(r[i]) == bits(want_r[i]) || (std::isnan(r[i]) && std::isnan(want_r[i])))
+                << what << " right at " << i;
+          }
+        }
+        for (std::size_t stretch = 0; stretch < settled.size(); ++stretch)
+          EXPECT_TRUE(settled[stretch]) << what << ": not settled before change " << stretch;
+      }
+    }
 }
 
 TEST(QuenburyEngine, TheAudioPathNeitherAllocatesNorLocks) {
