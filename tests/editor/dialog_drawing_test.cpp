@@ -10,6 +10,7 @@
 
 #include "editor/canvas_fixture.h"
 #include "editor/panels/theme.h"
+#include "base/utf8.h"
 #include "ui/lettering.h"
 
 namespace quillframe {
@@ -185,6 +186,38 @@ TEST(Button, DefaultAndHotFillsUnderAOnePixelOutlineAndACentredCaption) {
     const int right_margin = (92 * 2 - 1) - ink.right;
     EXPECT_NEAR(left_margin, right_margin, 3);
   });
+}
+
+float label_width(std::string_view text) {
+  return lettering().text()->width(lettering().face(), text, dialog::LABEL_SIZE, 1);
+}
+
+TEST(Wrap, BreaksAtSpacesKeepsEveryWordAndEndsInAnEllipsisOnlyWhenCut) {
+  const std::string text = "\"a:b and a rather long name\" can't be a preset name (no / \\ : or leading dot)";
+  const std::vector<std::string> lines = dialog::wrap(lettering(), text, 120, 6);
+  ASSERT_GT(lines.size(), 1u);
+  std::string joined;
+  for (const std::string& line : lines) {
+    EXPECT_LE(label_width(line), 120) << line;
+    joined += (joined.empty() ? "" : " ") + line;
+  }
+  EXPECT_EQ(joined, text) << "the whole text, nothing cut";
+  const std::vector<std::string> two = dialog::wrap(lettering(), text, 120, 2);
+  ASSERT_EQ(two.size(), 2u);
+  EXPECT_TRUE(two.back().ends_with("\u2026")) << two.back();
+  EXPECT_LE(label_width(two.back()), 120);
+  EXPECT_EQ(dialog::wrap(lettering(), "short", 120, 2), std::vector<std::string>{"short"});
+  // A word wider than a line is broken between characters, never inside one.
+  const std::vector<std::string> long_word = dialog::wrap(lettering(), std::string(40, 'W') + "\u00e9", 60, 10);
+  for (const std::string& line : long_word) EXPECT_TRUE(is_valid_utf8(line)) << line;
+}
+
+TEST(Fit, KeepsWhatFitsAndEndsTheRestInAnEllipsis) {
+  EXPECT_EQ(dialog::fit(lettering(), "Pad", 100), "Pad");
+  const std::string cut = dialog::fit(lettering(), "A folder with a rather long name", 60);
+  EXPECT_TRUE(cut.ends_with("\u2026")) << cut;
+  EXPECT_LE(label_width(cut), 60);
+  EXPECT_TRUE(std::string("A folder with a rather long name").starts_with(cut.substr(0, cut.size() - 3)));
 }
 
 }  // namespace

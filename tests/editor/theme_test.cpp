@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "editor/panels/panel.h"
@@ -60,6 +62,27 @@ TEST(Theme, DefaultsAndTheCurrentThemeOutsideARender) {
   });
   EXPECT_TRUE(ran);
   EXPECT_EQ(theme::current(), defaults);
+}
+
+// The contrast ratio of a colour drawn with its alpha over an opaque background, by the
+// relative luminance of sRGB colours.
+double contrast_over(const ThemeColour& fore, const ThemeColour& back) {
+  const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  const auto luminance = [&](double r, double g, double b) {
+    return 0.2126 * linear(r / 255) + 0.7152 * linear(g / 255) + 0.0722 * linear(b / 255);
+  };
+  const double a = fore.a / 255.0;
+  const auto over = [&](double f, double b) { return f * a + b * (1 - a); };
+  const double l1 = luminance(over(fore.r, back.r), over(fore.g, back.g), over(fore.b, back.b));
+  const double l2 = luminance(back.r, back.g, back.b);
+  return (std::max(l1, l2) + 0.05) / (std::min(l1, l2) + 0.05);
+}
+
+TEST(Theme, EveryTextColourReadsAtFourAndAHalfToOneOnThePanels) {
+  const Theme theme;
+  for (const Theme::Slot slot : {Theme::TEXT, Theme::DIM_TEXT, Theme::MUTED, Theme::ERROR}) {
+    EXPECT_GE(contrast_over(theme[slot], theme[Theme::BACKGROUND]), 4.5) << slot;
+  }
 }
 
 }  // namespace

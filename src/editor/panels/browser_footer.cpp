@@ -48,8 +48,17 @@ void BrowserFooter::draw(Pixmap& target, const Transform& transform, const std::
     dialog::button(*lettering_, target, label_of(actions_[i]), buttons_[i], hot_.is_hot(i), false, transform);
   }
   if (status) {
+    // Two lines fit the band: a longer status wraps onto the second, and past it ends in "…".
     const Rect band = geometry_.status(buttons_);
-    dialog::label(*lettering_, target, *status, band, band.x, theme::colour(Theme::TEXT), transform);
+    const std::vector<std::string> lines = dialog::wrap(*lettering_, *status, band.width, 2);
+    if (lines.size() <= 1) {
+      dialog::label(*lettering_, target, lines.empty() ? "" : lines.front(), band, band.x, theme::colour(Theme::TEXT),
+                    transform);
+    } else {
+      const float top = band.y + (band.height - 2 * dialog::LINE_H) / 2;
+      dialog::lines(*lettering_, target, lines, {band.x, top, band.width, 2 * dialog::LINE_H},
+                    theme::colour(Theme::TEXT), transform);
+    }
   }
 }
 

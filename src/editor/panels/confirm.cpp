@@ -1,5 +1,7 @@
 #include "editor/panels/confirm.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 #include <variant>
 
@@ -13,6 +15,8 @@ constexpr float BUTTON_W = 72;
 constexpr float BUTTON_H = 22;
 constexpr float MARGIN = 10;
 constexpr float MESSAGE_H = 18;
+constexpr float BUTTONS_ROOM = 32 + 4;  // the buttons' row from the bottom, and a gap above it
+constexpr std::size_t MESSAGE_LINES = 6;
 
 }  // namespace
 
@@ -34,13 +38,25 @@ Confirm::Confirm(Rect rect, std::string message, std::string caption, OnConfirm 
       message_(std::move(message)),
       caption_(std::move(caption)),
       on_confirm_(std::move(on_confirm)),
-      lettering_(&lettering()) {}
+      lettering_(&lettering()) {
+  // The whole question: on as many lines as it takes, the box growing downwards for them.
+  const std::size_t lines = dialog::wrap(*lettering_, message_, rect_.width - 2 * MARGIN, MESSAGE_LINES).size();
+  const float needed = MARGIN + std::max(static_cast<float>(lines) * dialog::LINE_H, MESSAGE_H) + BUTTONS_ROOM;
+  rect_.height = std::max(rect_.height, std::ceil(needed));
+}
 
 void Confirm::draw(Pixmap& target, const Transform& transform) {
   dialog::fill_rounded(target, rect_, theme::colour(Theme::BACKGROUND), transform);
   dialog::outline_in(target, rect_, theme::colour(Theme::OUTLINE), transform, one_pixel(transform));
-  const Rect message{rect_.x + MARGIN, rect_.y + MARGIN, rect_.width - 2 * MARGIN, MESSAGE_H};
-  dialog::label(*lettering_, target, message_, message, message.x, theme::colour(Theme::TEXT), transform);
+  const Rect message{rect_.x + MARGIN, rect_.y + MARGIN, rect_.width - 2 * MARGIN,
+                     rect_.height - MARGIN - BUTTONS_ROOM};
+  const std::vector<std::string> lines = dialog::wrap(*lettering_, message_, message.width, MESSAGE_LINES);
+  if (lines.size() == 1) {
+    dialog::label(*lettering_, target, message_, {message.x, message.y, message.width, MESSAGE_H}, message.x,
+                  theme::colour(Theme::TEXT), transform);
+  } else {
+    dialog::lines(*lettering_, target, lines, message, theme::colour(Theme::TEXT), transform);
+  }
   dialog::button(*lettering_, target, "Cancel", cancel_button(rect_), is_hot(hot_, DialogButton::Cancel), false,
                  transform);
   dialog::button(*lettering_, target, caption_, action_button(rect_), is_hot(hot_, DialogButton::Action), true,

@@ -89,6 +89,70 @@ float label(const Lettering& lettering, Pixmap& target, std::string_view text, c
   return lettering.text()->draw_clipped(target, text, style, transform, x, baseline, clip).x;
 }
 
+namespace {
+
+constexpr std::string_view ELLIPSIS = "\u2026";
+
+float width_of(const Lettering& lettering, std::string_view text) {
+  return lettering.text()->width(lettering.face(), text, LABEL_SIZE, 1);
+}
+
+// The longest start of the text (cut at a character boundary) that fits the width; at least
+// one character, so that every line makes progress.
+std::size_t fitting_prefix(const Lettering& lettering, std::string_view text, float width) {
+  std::size_t fits = 0;
+  for (std::size_t end = 1; end <= text.size(); ++end) {
+    if (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) continue;
+    if (width_of(lettering, text.substr(0, end)) > width) break;
+    fits = end;
+  }
+  if (fits == 0) {
+    fits = 1;
+    while (fits < text.size() && (static_cast<unsigned char>(text[fits]) & 0xC0) == 0x80) ++fits;
+  }
+  return fits;
+}
+
+}  // namespace
+
+std::string fit(const Lettering& lettering, std::string_view text, float width) {
+  if (width_of(lettering, text) <= width) return std::string(text);
+  const float room = width - width_of(lettering, ELLIPSIS);
+  std::size_t cut = room > 0 ? fitting_prefix(lettering, text, room) : 0;
+  if (room <= 0 || width_of(lettering, text.substr(0, cut)) > room) cut = 0;
+  std::string_view kept = text.substr(0, cut);
+  while (kept.ends_with(' ')) kept.remove_suffix(1);
+  return std::string(kept) + std::string(ELLIPSIS);
+}
+
+std::vector<std::string> wrap(const Lettering& lettering, std::string_view text, float width, std::size_t max_lines) {
+  std::vector<std::string> out;
+  while (!text.empty() && out.size() < max_lines) {
+    while (text.starts_with(' ')) text.remove_prefix(1);
+    if (text.empty()) break;
+    if (out.size() + 1 == max_lines || width_of(lettering, text) <= width) {
+      out.push_back(fit(lettering, text, width));
+      break;
+    }
+    // The last space before the line is full, else as many characters as fit.
+    const std::size_t fits = fitting_prefix(lettering, text, width);
+    std::size_t cut = text.substr(0, fits + 1).rfind(' ');
+    if (cut == std::string_view::npos || cut == 0) cut = fits;
+    out.emplace_back(text.substr(0, cut));
+    text.remove_prefix(cut);
+  }
+  return out;
+}
+
+void lines(const Lettering& lettering, Pixmap& target, const std::vector<std::string>& lines, const Rect& rect,
+           Colour colour, const Transform& transform) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const Rect line{rect.x, rect.y + static_cast<float>(i) * LINE_H, rect.width, LINE_H};
+    if (line.y + line.height > rect.y + rect.height + 0.5f) break;
+    label(lettering, target, lines[i], line, line.x, colour, transform);
+  }
+}
+
 void button(const Lettering& lettering, Pixmap& target, std::string_view caption, const Rect& rect, bool hot,
             bool is_default, const Transform& transform) {
   if (is_default) fill_rounded(target, rect, theme::colour(Theme::ACCENT), transform);

@@ -3,8 +3,11 @@
 // outlines inside a rect, rounded fills, centring a box over its owner, the three-dot mark,
 // one-line labels and buttons.
 
+#include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/colour.h"
 #include "ui/geom.h"
@@ -50,6 +53,17 @@ float centred_baseline(const Lettering& lettering, const Rect& rect, float size)
 // gives the pen x after the text.
 float label(const Lettering& lettering, Pixmap& target, std::string_view text, const Rect& rect, float x,
             Colour colour, const Transform& transform);
+// The height of one line of wrapped label text.
+constexpr float LINE_H = 14;
+// The text at the label size on lines no wider than `width`, broken at spaces (a word wider than
+// a line at a character boundary). Past `max_lines` the last line ends in "…".
+std::vector<std::string> wrap(const Lettering& lettering, std::string_view text, float width, std::size_t max_lines);
+// The text whole when it fits `width` at the label size, else cut at a character boundary and
+// ended with "…".
+std::string fit(const Lettering& lettering, std::string_view text, float width);
+// Draws wrapped lines from the top of the rect down, LINE_H apart, each clipped to the rect.
+void lines(const Lettering& lettering, Pixmap& target, const std::vector<std::string>& lines, const Rect& rect,
+           Colour colour, const Transform& transform);
 // A button: the accent fill when it is the default, the hover fill when hot, a one-pixel
 // outline and the caption centred.
 void button(const Lettering& lettering, Pixmap& target, std::string_view caption, const Rect& rect, bool hot,

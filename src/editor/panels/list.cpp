@@ -13,6 +13,8 @@
 namespace quillframe {
 namespace {
 
+constexpr float TEXT_END_GAP = 4;  // between a row's text and the row's right edge
+
 constexpr float CORNER = 3;
 
 Path plain_rect(const Rect& r) {
@@ -93,7 +95,10 @@ void List::draw_row(Pixmap& target, const Transform& transform, const ListGeomet
   const TextStyle style{&lettering_->face(), theme::colour(m == 0 ? Theme::TEXT : Theme::DIM_TEXT),
                         ListGeometry::TEXT_SIZE};
   const TextClip clip{box.x, box.y, box.x + box.width, box.y + box.height};
-  lettering_->text()->draw_clipped(target, items_[row], style, transform, g.text_x(bool{icon_}), baseline, clip);
+  // A row too long for the list ends in "…" rather than mid-letter at its edge.
+  const float x = g.text_x(bool{icon_});
+  const std::string shown = dialog::fit(*lettering_, items_[row], box.x + box.width - x - TEXT_END_GAP);
+  lettering_->text()->draw_clipped(target, shown, style, transform, x, baseline, clip);
 }
 
 CursorShape List::cursor(Point point) const {

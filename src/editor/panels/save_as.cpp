@@ -1,6 +1,8 @@
 #include "editor/panels/save_as.h"
 
+
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <variant>
 
@@ -29,6 +31,7 @@ constexpr float ERROR_GAP = 6;
 SaveAs::SaveAs(Rect rect, std::string_view name, std::vector<std::string> folders, FolderCell folder, Size bounds,
                OnSave on_save)
     : rect_(rect),
+      base_height_(rect.height),
       name_({rect.x + BOX_X, rect.y + NAME_Y, rect.width - BOX_ROOM, BOX_H}, name, nullptr),
       folders_(std::move(folders)),
       folder_(folder ? std::move(folder) : std::make_shared<std::optional<std::string>>()),
@@ -38,6 +41,26 @@ SaveAs::SaveAs(Rect rect, std::string_view name, std::vector<std::string> folder
   name_.set_hint("Save Preset As");
 }
 
+// The most lines an error may take; a longer one ends in "…".
+constexpr std::size_t ERROR_LINES = 6;
+
+void SaveAs::set_error(std::string error) {
+  const float width = rect_.width - 2 * LABEL_X;
+  const std::size_t lines = dialog::wrap(*lettering_, error, width, ERROR_LINES).size();
+  rect_.height = base_height_;
+  const float room = error_rect().height;
+  const float needed = static_cast<float>(lines) * dialog::LINE_H;
+  // Growing stops at the faceplate's edge; what still does not fit ends in "…".
+  const float most = nan_max(base_height_, bounds_.height - menu_place::EDGE - rect_.y);
+  if (needed > room) rect_.height = nan_min(rect_.height + std::ceil(needed - room), most);
+  error_ = std::move(error);
+}
+
+Rect SaveAs::error_rect() const {
+  const float top = rect_.y + FOLDER_Y + BOX_H + ERROR_GAP;
+  return {rect_.x + LABEL_X, top, rect_.width - 2 * LABEL_X, cancel_button(rect_).y - ERROR_GAP - top};
+}
+
 Rect SaveAs::name_rect() const { return name_.rect(); }
 Rect SaveAs::folder_rect() const { return {rect_.x + BOX_X, rect_.y + FOLDER_Y, rect_.width - BOX_ROOM, BOX_H}; }
 
@@ -45,7 +68,7 @@ Reply SaveAs::save(EditorState& state) {
   if (!on_save_) return Reply::close();
   Result<Reply> saved = on_save_(name_.text(), *folder_, state);
   if (!saved) {
-    error_ = saved.error();
+    set_error(saved.error());
     return Reply::redraw();
   }
   return std::move(saved).value();
@@ -102,8 +125,10 @@ void SaveAs::draw(Pixmap& target, const Transform& transform) {
 
   const Rect cancel = cancel_button(rect_);
   if (error_) {
-    const Rect row{rect_.x + LABEL_X, cancel.y, cancel.x - ERROR_GAP - (rect_.x + LABEL_X), cancel.height};
-    dialog::label(*lettering_, target, *error_, row, row.x, theme::colour(Theme::TEXT), transform);
+    const Rect room = error_rect();
+    const auto fitting = static_cast<std::size_t>(nan_max(std::floor(room.height / dialog::LINE_H), 1.0f));
+    dialog::lines(*lettering_, target, dialog::wrap(*lettering_, *error_, room.width, std::min(fitting, ERROR_LINES)),
+                  room, theme::colour(Theme::ERROR), transform);
   }
   dialog::button(*lettering_, target, "Cancel", cancel, is_hot(hot_, DialogButton::Cancel), false, transform);
   dialog::button(*lettering_, target, "Save", action_button(rect_), is_hot(hot_, DialogButton::Action), true,

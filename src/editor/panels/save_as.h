@@ -31,8 +31,9 @@ class SaveAs final : public Panel {
   SaveAs(Rect rect, std::string_view name, std::vector<std::string> folders, FolderCell folder, Size bounds,
          OnSave on_save);
 
-  // Shown from the start, as after a failed save.
-  void set_error(std::string error) { error_ = std::move(error); }
+  // Shown from the start, as after a failed save: whole, wrapped below the folder box, the
+  // dialog growing downwards when it needs more than the two lines there are room for.
+  void set_error(std::string error);
   const std::optional<std::string>& error() const { return error_; }
   const TextField& name() const { return name_; }
   const std::optional<std::string>& folder() const { return *folder_; }
@@ -53,7 +54,11 @@ class SaveAs final : public Panel {
   Reply poll(EditorState& state) override;
 
  private:
+  // Where the error's lines go: below the folder box, above the buttons.
+  Rect error_rect() const;
+
   Rect rect_;
+  float base_height_;
   TextField name_;
   bool asked_ = false;
   std::optional<std::string> error_;
