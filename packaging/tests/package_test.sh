@@ -25,7 +25,10 @@ if [ -d "$build/lv2/quenbury.lv2" ]; then
   grep -q '^./usr/lib/lv2/quenbury.lv2/' <<<"$listing" || { echo "FAIL: the package lacks the LV2 bundle"; failed=1; }
 fi
 dpkg-deb -f "$deb" Depends | grep -q 'libjack' || { echo "FAIL: Depends names no JACK library"; failed=1; }
-dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/quenbury/copyright | grep -q 'SIL OPEN FONT LICENSE Version 1.1' ||
+# Read whole before searching: grep -q stops at the first match, and under pipefail the tar it
+# leaves writing into a closed pipe would fail the check.
+copyright="$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/quenbury/copyright)"
+grep -q 'SIL OPEN FONT LICENSE Version 1.1' <<<"$copyright" ||
   { echo "FAIL: the copyright lacks the font's licence"; failed=1; }
 [ "$failed" -eq 0 ] && echo "package: $(wc -l <<<"$listing") entries, lintian clean"
 exit "$failed"
