@@ -47,7 +47,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-export JACK_DEFAULT_SERVER="quenbury-lv2-test-$$"
 export JACK_NO_AUDIO_RESERVATION=1
 export LV2_PATH="$bundles"
 export HOME="$work"  # an empty preset folder
@@ -68,16 +67,28 @@ wait_for() {
 }
 
 step() { echo "$(date +%T.%N | cut -c1-12) $*"; }
-step "starting the JACK server $JACK_DEFAULT_SERVER"
-# JACK allows a few servers per machine at a time; on a shared machine, wait for a free one.
-for attempt in $(seq 15); do
-  jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
-  pids+=("$!")
-  wait_for timeout 2 jack_lsp && break
-  grep -q "Too many servers already active" "$work/jackd.log" || fail "the JACK server did not start"
-  [ "$attempt" -lt 15 ] || { echo "SKIP: JACK refused another server for 30 s (too many servers on this machine)"; exit 77; }
+# JACK's machine-wide server table has eight slots, and a slot is freed only when a server of
+# the same name starts after its holder died: the test servers take their names from one small
+# pool (shared with the standalone program's tests), so a slot a killed run left is taken back
+# by the next run. A name a live server holds is passed over.
+started=""
+for attempt in $(seq 3); do
+  for slot in 1 2 3 4 5 6 7 8; do
+    export JACK_DEFAULT_SERVER="quenbury-test-$slot"
+    # A live server under the name would answer in place of ours.
+    timeout 2 jack_lsp >/dev/null 2>&1 && continue
+    step "starting the JACK server $JACK_DEFAULT_SERVER"
+    jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
+    jackd_pid="$!"
+    pids+=("$jackd_pid")
+    if wait_for timeout 2 jack_lsp && kill -0 "$jackd_pid" 2>/dev/null; then started=yes; break 2; fi
+    kill "$jackd_pid" 2>/dev/null || true
+    wait "$jackd_pid" 2>/dev/null || true
+    unset 'pids[-1]'
+  done
   sleep 2
 done
+[ -n "$started" ] || fail "no JACK server started under any test name (see jackd.log)"
 
 step "starting jalv ($mode)"
 mkfifo "$work/commands"

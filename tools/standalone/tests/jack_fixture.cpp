@@ -35,22 +35,32 @@ jack_client_t* open_client(const std::string& server, const char* name) {
 std::optional<std::string> find_jackd() { return find_program("jackd"); }
 
 std::unique_ptr<JackServer> JackServer::start(uint32_t rate, uint32_t period) {
-  // Servers starting at the same moment contend for JACK's shared registry (other programs on
-  // the machine start theirs too), and one may give up at once: it is started again, at times
-  // that differ from process to process, for up to about twenty seconds.
-  for (int attempt = 0; attempt < 10; ++attempt) {
-    if (auto server = start_once(rate, period)) return server;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200 * (attempt + 1) + ::getpid() % 97 * 3));
+  // JACK's machine-wide server table has eight slots, and a slot is freed only when a server of
+  // the same name starts after its holder died. The test servers take their names from one small
+  // pool (shared with the LV2 tests), so a slot a killed run left is taken back by the next run;
+  // a name a live server holds is passed over. Servers starting at the same moment contend for
+  // the table too (other programs on the machine start theirs): the pool is tried again, at
+  // times that differ from process to process, for up to about twenty seconds.
+  constexpr int POOL = 8;
+  for (int attempt = 0; attempt < 6; ++attempt) {
+    for (int slot = 1; slot <= POOL; ++slot) {
+      if (auto server = start_once(rate, period, "quenbury-test-" + std::to_string(slot))) return server;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300 * (attempt + 1) + ::getpid() % 97 * 3));
   }
   return nullptr;
 }
 
-std::unique_ptr<JackServer> JackServer::start_once(uint32_t rate, uint32_t period) {
+std::unique_ptr<JackServer> JackServer::start_once(uint32_t rate, uint32_t period, const std::string& name) {
   const auto jackd = find_jackd();
   if (!jackd) return nullptr;
-  static int count = 0;
+  // A live server under the name would answer the probe below in place of ours.
+  if (jack_client_t* holder = open_client(name, "probe")) {
+    jack_client_close(holder);
+    return nullptr;
+  }
   std::unique_ptr<JackServer> server(new JackServer());
-  server->name_ = "quenbury-test-" + std::to_string(::getpid()) + "-" + std::to_string(++count);
+  server->name_ = name;
   const std::string rate_text = std::to_string(rate);
   const std::string period_text = std::to_string(period);
   // Not real-time: the tests run where real-time scheduling may be refused. Synchronous: each
@@ -62,14 +72,14 @@ std::unique_ptr<JackServer> JackServer::start_once(uint32_t rate, uint32_t perio
   if (server->pid_ < 0) return nullptr;
   // Ready once a client gets in.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    if (jack_client_t* probe = open_client(server->name_, "probe")) {
-      jack_client_close(probe);
-      return server;
-    }
     int status = 0;
     if (::waitpid(server->pid_, &status, WNOHANG) == server->pid_) {
       server->pid_ = -1;
       return nullptr;
+    }
+    if (jack_client_t* probe = open_client(server->name_, "probe")) {
+      jack_client_close(probe);
+      return server;
     }
     std::this_thread::sleep_for(50ms);
   }

@@ -1,6 +1,6 @@
 #pragma once
 // For the standalone program's tests: a JACK server of the test's own on the dummy driver, under
-// a name no other run uses, started and stopped by its pid; and a JACK client that plays a
+// a name no running server holds, started and stopped by its pid; and a JACK client that plays a
 // signal into the program's inputs and records its outputs.
 
 #include <jack/jack.h>
@@ -34,7 +34,7 @@ class JackServer {
 
  private:
   JackServer() = default;
-  static std::unique_ptr<JackServer> start_once(uint32_t rate, uint32_t period);
+  static std::unique_ptr<JackServer> start_once(uint32_t rate, uint32_t period, const std::string& name);
   std::string name_;
   pid_t pid_ = -1;
 };
