@@ -73,6 +73,9 @@ TEST(Lv2Bundle, Lv2infoReadsEveryPortWithoutAWarning) {
 
 TEST(Lv2Bundle, Lv2benchRunsThePlugin) {
   if (!have_program("lv2bench")) GTEST_SKIP() << "lv2bench not installed (package lilv-utils)";
+#ifdef QUENBURY_SANITIZED
+  GTEST_SKIP() << "a sanitizer build's plug-in loads only into programs built with the sanitizers";
+#endif
   const CommandResult bench =
       run_command("LV2_PATH='" + bundle_parent() + "' lv2bench -b 256 -n 48000 " + LV2_PLUGIN_URI);
   ASSERT_EQ(bench.status, 0) << bench.err;
