@@ -20,5 +20,6 @@ const clap_abi::PluginStateContext* state_context_extension();
 const clap_abi::PluginRemoteControls* remote_controls_extension();
 const clap_abi::PluginPresetLoad* preset_load_extension();
 const clap_abi::PluginParamIndication* param_indication_extension();
+const clap_abi::PluginContextMenu* context_menu_extension();
 
 }  // namespace quillframe

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/diagnostic.h"
+#include "clap/context_menu.h"
 #include "clap/extensions.h"
 #include "clap/gui_size.h"
 #include "clap/gui_window.h"
@@ -233,6 +234,8 @@ void on_timer(const clap_plugin_t* plugin, clap_id) noexcept {
   try {
     self->pump_editor();
     if (self->main()->window) self->main()->window->tick();
+    // A control's menu that waited for the host's entries opens on a second tick.
+    if (serve_control_menus(*self) && self->main()->window) self->main()->window->tick();
     self->flush_if_editor_changed();
     self->mark_dirty_if_changed();
   } catch (const std::exception& error) {

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "clap/context_menu.h"
+
 namespace quillframe {
 namespace {
 
@@ -17,6 +19,7 @@ void on_fd(const clap_plugin_t* plugin, int, clap_abi::PosixFdFlags) noexcept {
   if (!self) return;
   try {
     if (self->main()->window) self->main()->window->on_descriptor();
+    if (serve_control_menus(*self) && self->main()->window) self->main()->window->tick();
   } catch (const std::exception& error) {
     self->reporter().refuse("posix_fd.on_fd", error.what());
   }

@@ -24,6 +24,13 @@ HostServices HostServices::query(const clap_host_t* host) {
   if (!services.preset_load) {
     services.preset_load = extension<clap_abi::HostPresetLoad>(host, clap_abi::EXT_PRESET_LOAD_COMPAT);
   }
+  services.context_menu = extension<clap_abi::HostContextMenu>(host, clap_abi::EXT_CONTEXT_MENU);
+  if (!services.context_menu) {
+    services.context_menu = extension<clap_abi::HostContextMenu>(host, clap_abi::EXT_CONTEXT_MENU_COMPAT);
+  }
+  if (services.context_menu && (!services.context_menu->populate || !services.context_menu->perform)) {
+    services.context_menu = nullptr;
+  }
   return services;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "clap/clap_api.h"
+#include "clap/clap_api_controls.h"
 #include "clap/clap_api_presets.h"
 #include <clap/ext/thread-check.h>
 
@@ -18,6 +19,8 @@ struct HostServices {
   const clap_abi::HostPosixFdSupport* posix_fd = nullptr;
   const clap_host_state_t* state = nullptr;
   const clap_abi::HostPresetLoad* preset_load = nullptr;
+  // Only with all of populate and perform.
+  const clap_abi::HostContextMenu* context_menu = nullptr;
 
   static HostServices query(const clap_host_t* host);
 

@@ -191,6 +191,7 @@ bool Instance::init() {
   if (std::unique_ptr<PresetStore> store = record_.preset_store ? record_.preset_store() : nullptr) {
     built.editor.set_presets(std::move(store), record_.factory_presets);
   }
+  built.editor.control_menus().host_offers = services_.context_menu != nullptr;
 
   main_ = std::make_unique<MainThread>(MainThread{
       .window = nullptr,
@@ -285,6 +286,7 @@ const void* Instance::extension(const char* id) const {
   }
   if (is(clap_abi::EXT_PRESET_LOAD, clap_abi::EXT_PRESET_LOAD_COMPAT)) return preset_load_extension();
   if (is(clap_abi::EXT_PARAM_INDICATION, clap_abi::EXT_PARAM_INDICATION_COMPAT)) return param_indication_extension();
+  if (is(clap_abi::EXT_CONTEXT_MENU, clap_abi::EXT_CONTEXT_MENU_COMPAT)) return context_menu_extension();
   if (std::strcmp(id, CLAP_EXT_PARAMS) == 0) return params_extension();
   if (std::strcmp(id, CLAP_EXT_STATE) == 0) return state_extension();
   if (std::strcmp(id, CLAP_EXT_GUI) == 0) return gui_extension();

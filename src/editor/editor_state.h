@@ -18,6 +18,7 @@
 #include "editor/edit_scope.h"
 #include "editor/editor_request.h"
 #include "editor/live.h"
+#include "editor/control_menus.h"
 #include "editor/panels/theme.h"
 #include "ui/control_mark.h"
 #include "editor/preset_session.h"
@@ -203,6 +204,9 @@ class EditorState {
   // The host's mapping and automation of each parameter, by index, marked on the controls that
   // show it; never saved. An index past the table is ignored.
   std::span<const ControlMark> indications() const { return indications_; }
+  // A control's menu on its way between the view and the plug-in shell.
+  ControlMenus& control_menus() { return control_menus_; }
+  const ControlMenus& control_menus() const { return control_menus_; }
   void set_indication(std::uint32_t param, const ControlMark& mark) {
     if (param < indications_.size()) indications_[param] = mark;
   }
@@ -233,6 +237,7 @@ class EditorState {
   Live live_;
   Theme theme_;
   std::vector<ControlMark> indications_;
+  ControlMenus control_menus_;
   std::uint64_t engine_cursor_ = 0;
   std::uint64_t view_cursor_ = 0;
   std::weak_ptr<const void> view_hold_;

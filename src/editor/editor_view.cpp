@@ -13,6 +13,7 @@
 #include "base/overloaded.h"
 #include "bridge/engine_link.h"
 #include "editor/live_telemetry.h"
+#include "editor/control_menu.h"
 #include "editor/panels/preset_browser.h"
 #include "editor/preset_io.h"
 #include "editor/requests.h"
@@ -125,6 +126,7 @@ bool EditorView::handle(EditorState& state, const RawInput& input) {
     open(state, browser_for(state));
     sync(state);
   }
+  open_ready_menu(state);
   return false;
 }
 
@@ -167,7 +169,10 @@ void EditorView::dispatch(EditorState& state) {
     if (!std::holds_alternative<HoverMoveEvent>(routed.event)) wants_sync = true;
     std::visit(Overloaded{
                    [&](const DwellEvent&) { dwell_ = routed.control; },
-                   [&](const PressEvent&) { dwell_.reset(); },
+                   [&](const PressEvent& press) {
+                     dwell_.reset();
+                     if (press.button == MouseButton::right()) want_control_menu(state, routed.control, press.position);
+                   },
                    [&](const HoverLeaveEvent&) { dwell_.reset(); },
                    [&](const DragStartEvent&) { drag_ = routed.control; },
                    [&](const DragEndEvent&) { drag_.reset(); },
@@ -179,6 +184,23 @@ void EditorView::dispatch(EditorState& state) {
   const std::vector<EditorRequest> requests = state.requests().take();
   for (const EditorRequest& request : requests) open(state, carry_out(request, state, compositor_.scale()));
   if (wants_sync || !requests.empty()) sync(state);
+}
+
+void EditorView::want_control_menu(EditorState& state, ControlId control, Point at) {
+  if (!panels_.empty()) return;
+  const auto params = state.controller().binding(control).params();
+  if (params.empty()) return;  // a control that shows no parameter has no menu
+  ControlMenus& menus = state.control_menus();
+  menus.wanted = WantedMenu{control, params[0], at, std::nullopt};
+  if (!menus.host_offers) menus.wanted->host.emplace();
+}
+
+void EditorView::open_ready_menu(EditorState& state) {
+  if (!panels_.empty()) return;
+  if (const std::optional<WantedMenu> ready = state.control_menus().take_ready()) {
+    open(state, control_menu(state, *ready, compositor_.scale()));
+    sync(state);
+  }
 }
 
 void EditorView::cancel(EditorState& state) {
@@ -198,6 +220,7 @@ void EditorView::tick(EditorState& state, double now) {
   state.set_now(now);
   gestures_.tick(queue_, now);
   dispatch(state);
+  open_ready_menu(state);
   read_io(state);
   if (!panels_.empty()) {
     SharedPanel top = panels_.back();

@@ -100,6 +100,9 @@ class EditorView {
   void sync(EditorState& state);
   void sync_flash(const EditorState& state);
   void sync_highlight();
+  // A right press on a control asks for its menu; the menu opens once it is complete.
+  void want_control_menu(EditorState& state, ControlId control, Point at);
+  void open_ready_menu(EditorState& state);
   // Damages the controls of every parameter whose host indication changed since the last draw.
   void sync_indications(const EditorState& state);
   void sync_tip(const EditorState& state, bool saw_events, std::span<const ControlId> changed_widgets);

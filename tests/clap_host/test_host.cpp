@@ -153,6 +153,43 @@ const clap_abi::HostPresetLoad HOST_PRESET_LOAD = {
     },
 };
 
+std::optional<MenuTargetSeen> seen(const clap_abi::MenuTarget* target) {
+  if (!target) return MenuTargetSeen{clap_abi::MENU_TARGET_GLOBAL, CLAP_INVALID_ID};
+  return MenuTargetSeen{target->kind, target->id};
+}
+
+const clap_abi::HostContextMenu HOST_CONTEXT_MENU = {
+    [](const clap_host_t* host, const clap_abi::MenuTarget* target, const clap_abi::MenuBuilder* builder) {
+      TestHost& self = host_of(host);
+      self.menu_populates.push_back(*seen(target));
+      if (!builder) return false;
+      for (const HostMenuItem& item : self.menu_items) {
+        const clap_abi::MenuEntry entry{item.label.c_str(), item.enabled, item.action};
+        const clap_abi::MenuCheckEntry check{item.label.c_str(), item.enabled, true, item.action};
+        const clap_abi::MenuTitle title{item.label.c_str(), item.enabled};
+        const clap_abi::MenuSubmenu submenu{item.label.c_str(), item.enabled};
+        const void* data = nullptr;
+        switch (item.kind) {
+          case clap_abi::MENU_ITEM_ENTRY: data = &entry; break;
+          case clap_abi::MENU_ITEM_CHECK_ENTRY: data = &check; break;
+          case clap_abi::MENU_ITEM_TITLE: data = &title; break;
+          case clap_abi::MENU_ITEM_BEGIN_SUBMENU: data = &submenu; break;
+          default: break;
+        }
+        builder->add_item(builder, item.kind, data);
+      }
+      return self.on_menu_populate ? self.on_menu_populate(*builder) : true;
+    },
+    [](const clap_host_t* host, const clap_abi::MenuTarget* target, clap_id action) {
+      MenuTargetSeen performed = *seen(target);
+      performed.action = action;
+      host_of(host).menu_performs.push_back(performed);
+      return true;
+    },
+    [](const clap_host_t*) { return false; },
+    [](const clap_host_t*, const clap_abi::MenuTarget*, std::int32_t, std::int32_t, std::int32_t) { return false; },
+};
+
 const clap_host_thread_check_t HOST_THREAD_CHECK = {
     [](const clap_host_t* host) { return HostCallbacks::is_main_thread(host); },
     [](const clap_host_t* host) { return HostCallbacks::is_audio_thread(host); },
@@ -195,6 +232,7 @@ const void* CLAP_ABI TestHost::get_extension(const clap_host_t* host, const char
   if (options.posix_fd && std::strcmp(id, clap_abi::EXT_POSIX_FD_SUPPORT) == 0) return &HOST_POSIX_FD;
   if (options.state && std::strcmp(id, CLAP_EXT_STATE) == 0) return &HOST_STATE;
   if (options.preset_load && std::strcmp(id, clap_abi::EXT_PRESET_LOAD) == 0) return &HOST_PRESET_LOAD;
+  if (options.context_menu && std::strcmp(id, clap_abi::EXT_CONTEXT_MENU) == 0) return &HOST_CONTEXT_MENU;
   return nullptr;
 }
 

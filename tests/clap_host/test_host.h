@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "clap/clap_api.h"
+#include "clap/clap_api_controls.h"
 #include "clap_host/event_lists.h"
 
 namespace quillframe::test {
@@ -31,6 +32,7 @@ struct HostOptions {
   bool flush_at_once = false;  // request_flush calls the plug-in's flush before it returns
   bool state = true;           // "clap.state", counting mark_dirty
   bool preset_load = true;     // "clap.preset-load"
+  bool context_menu = false;   // "clap.context-menu": menu_entries for every parameter
 
   static HostOptions none() {
     HostOptions options{false, false, false, false, false, false, false};
@@ -49,6 +51,20 @@ struct ResizeRequest {
   std::uint32_t width;
   std::uint32_t height;
   bool accepted;
+};
+
+// One item the host adds to a menu through the plug-in's builder.
+struct HostMenuItem {
+  std::uint32_t kind;  // clap_abi::MenuItemKind
+  std::string label;
+  bool enabled = true;
+  clap_id action = 0;
+};
+
+struct MenuTargetSeen {
+  std::uint32_t kind;
+  clap_id id;
+  clap_id action = 0;  // for a perform
 };
 
 // What the plug-in told the host's preset browser: a preset loaded, or why it was not.
@@ -102,6 +118,9 @@ class TestHost {
   std::uint32_t callback_requests = 0;
   std::uint32_t dirty_marks = 0;  // clap.state mark_dirty
   std::vector<PresetLoadReport> preset_loads;
+  std::vector<HostMenuItem> menu_items;         // what the host's populate adds
+  std::vector<MenuTargetSeen> menu_populates;   // every populate the plug-in asked for
+  std::vector<MenuTargetSeen> menu_performs;    // every perform the plug-in asked for
   OutputEvents flush_output;  // what the plug-in pushed in flushes made by flush_at_once
 
   // Re-entry: called after the host recorded the call, on the calling thread.
@@ -109,6 +128,8 @@ class TestHost {
   std::function<void(std::uint32_t flags)> on_rescan;
   std::function<void()> on_flush_request;
   std::function<void(const ResizeRequest&)> on_resize;
+  // Called in the host's populate after menu_items were added; its answer is populate's.
+  std::function<bool(const clap_abi::MenuBuilder&)> on_menu_populate;
 
   // Whether some log line contains the text.
   bool logged(std::string_view text) const;

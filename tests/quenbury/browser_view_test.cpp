@@ -47,10 +47,14 @@ struct IoDouble final : PresetIo {
 
 std::vector<std::string> labels(const List& list) { return {list.items().begin(), list.items().end()}; }
 
-TEST(BrowserView, ARightPressOnTheBareFaceplateOpensTheBrowserAndOnAControlDoesNot) {
+TEST(BrowserView, ARightPressOnTheBareFaceplateOpensTheBrowserAndOnAControlItsOwnMenu) {
   BrowserWindow w;
   const Control& knob = w.state.layout().controls.front();
   w.press({knob.rect.x + knob.rect.width / 2, knob.rect.y + knob.rect.height / 2}, MouseButton::right());
+  ASSERT_EQ(w.view->open_panels(), 1u);
+  EXPECT_EQ(w.top<PresetBrowser>(), nullptr) << "the knob's own menu, not the browser";
+  EXPECT_NE(w.top<List>(), nullptr);
+  w.key(Key::Kind::Escape);
   EXPECT_EQ(w.view->open_panels(), 0u);
   w.press(EMPTY_LOGO);  // the left button does nothing there
   w.release(EMPTY_LOGO);

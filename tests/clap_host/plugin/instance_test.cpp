@@ -21,7 +21,8 @@ constexpr const char* OFFERED[] = {"clap.gui",           "clap.state",          
                                    "clap.timer-support", "clap.state-context/2", "clap.tail",
                                    "clap.remote-controls/2", "clap.remote-controls.draft/2",
                                    "clap.preset-load/2", "clap.preset-load.draft/2",
-                                   "clap.param-indication/4", "clap.param-indication.draft/4"};
+                                   "clap.param-indication/4", "clap.param-indication.draft/4",
+                                   "clap.context-menu/1", "clap.context-menu.draft/0"};
 
 TEST(Instance, OffersItsExtensionsFromCreationToDestruction) {
   EntryScope scope(quenbury_entry(), quenbury_path());

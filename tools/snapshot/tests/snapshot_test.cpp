@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "quenbury/layout.h"
+#include "editor/panels/menu_place.h"
 #include "ui/control_mark.h"
 
 namespace quenbury::snapshot {
@@ -192,6 +193,38 @@ TEST(Snapshot, AScriptedDragTurnsTheKnobAndShowsItsTip) {
   ASSERT_TRUE(early && late);
   EXPECT_EQ(difference_above(*idle, *early, control::GAMMA), 0) << "no tip before half a second";
   EXPECT_GT(difference_above(*idle, *late, control::GAMMA), 0);
+}
+
+TEST(Snapshot, TheKnobsMenuUndoesTheDragAndRedoesIt) {
+  using quillframe::MouseButton;
+  const quillframe::Point knob{250, 92};
+  const quillframe::Rect menu = quillframe::menu_place::at_pointer(knob, 3, LAYOUT.size);
+  const auto row = [&](int index) {
+    return Target{std::nullopt, {knob.x + 20, menu.y + 3 + 18.0f * static_cast<float>(index) + 9}};
+  };
+  const std::vector<Step> drag = {PressStep{{"gain", {}}, MouseButton::left()}, DragStep{{0, -40}}, ReleaseStep{}};
+  const std::vector<Step> right_click = {PressStep{{"gain", {}}, MouseButton::right()}, ReleaseStep{}};
+  const auto choose = [&](int index) {
+    return std::vector<Step>{PressStep{row(index), MouseButton::left()}, ReleaseStep{}};
+  };
+  const Step away = MoveStep{{std::nullopt, {1200, 20}}};
+  const auto frame = [&](std::initializer_list<std::vector<Step>> parts) {
+    Scene scene = at_scale(1);
+    for (const auto& part : parts) scene.script.insert(scene.script.end(), part.begin(), part.end());
+    return render_frame(scene);
+  };
+
+  const auto idle = frame({{away}});
+  const auto dragged = frame({drag, {away}});
+  const auto menu_open = frame({drag, right_click});
+  const auto undone = frame({drag, right_click, choose(0), {away}});
+  const auto redone = frame({drag, right_click, choose(0), right_click, choose(1), {away}});
+  ASSERT_TRUE(idle && dragged && menu_open && undone && redone);
+  EXPECT_GT(difference(*idle, *dragged, control::GAIN), 0);
+  EXPECT_GT(difference_in(*dragged, *menu_open, menu), 0) << "the menu is drawn";
+  EXPECT_EQ(difference(*idle, *undone, control::GAIN), 0) << "undo brings the knob back";
+  EXPECT_EQ(difference_in(*idle, *undone, menu), 0) << "and the menu closed";
+  EXPECT_EQ(difference(*dragged, *redone, control::GAIN), 0) << "redo turns it again";
 }
 
 TEST(Snapshot, ARightPressOnTheLogoOpensTheBrowserOverTheFolderUnderHomeAndTypingSearchesIt) {
