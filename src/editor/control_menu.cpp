@@ -60,11 +60,10 @@ bool run_menu_command(EditorState& state, MenuCommand command, std::uint32_t par
       return state.redo();
     case MenuCommand::Reset: {
       if (param >= state.model().size() || state.model().any_gesture_open()) return false;
-      Edit edit = state.model().edit(EditSource::Ui);
-      edit.begin(param);
-      edit.set(param, state.model().spec(param).default_value);
-      edit.end(param);
-      state.flush_engine();
+      EditScope edit = state.edit();
+      edit->begin(param);
+      edit->set(param, state.model().spec(param).default_value);
+      edit->end(param);
       return true;
     }
   }

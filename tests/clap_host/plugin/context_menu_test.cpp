@@ -10,6 +10,8 @@
 #include "clap/clap_api_presets.h"
 #include "editor/editor_state.h"
 #include "fixture.h"
+#include "presets/preset.h"
+#include "quenbury/factory_presets.h"
 #include "quenbury/layout.h"
 #include "quenbury/params.h"
 #include "quenbury/plugin.h"
@@ -78,10 +80,16 @@ TEST(ContextMenu, AHostsMenuForAParameterGetsUndoRedoAndResetThatWork) {
 
   // A step of several parameters, as a preset's load makes, is named by its size.
   const auto* load = s->extension<clap_abi::PluginPresetLoad>(clap_abi::EXT_PRESET_LOAD);
-  ASSERT_TRUE(load->from_location(s->clap(), clap_abi::LOCATION_PLUGIN, nullptr, "Subtle/Warm Glue"));
+  const FactoryPreset& factory = quenbury::factory_presets().front();
+  const std::string key = std::string(factory.group) + "/" + std::string(factory.name);
+  ASSERT_TRUE(load->from_location(s->clap(), clap_abi::LOCATION_PLUGIN, nullptr, key.c_str()));
+  const std::vector<float> values = Preset::parse(factory.text)->values_for(quenbury::PARAMS);
+  std::size_t changed = 0;  // from the defaults the reset left
+  for (std::size_t i = 0; i < values.size(); ++i) changed += values[i] != quenbury::PARAMS[i].default_value;
+  ASSERT_GT(changed, 1u);
   Built loaded;
   ASSERT_TRUE(menu(s).populate(s->clap(), nullptr, &loaded.builder));
-  EXPECT_EQ(loaded.entries[0].first, "Undo 7 changes") << "Gain, Stereo and Detect were already the preset's";
+  EXPECT_EQ(loaded.entries[0].first, "Undo " + std::to_string(changed) + " changes");
 
   const clap_abi::MenuTarget nothing{clap_abi::MENU_TARGET_PARAM, 99};
   const clap_abi::MenuTarget odd{7, GAIN};
