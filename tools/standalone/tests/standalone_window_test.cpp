@@ -55,13 +55,18 @@ class StandaloneWindow : public ::testing::Test {
   }
 
   // The editor: the window's child as big as the window itself.
+  // The editor's child window once it is mapped at the window's size; a loaded machine may take
+  // a moment to get there, so this waits up to five seconds.
   std::optional<uint32_t> editor(uint32_t top) {
-    const auto shape = display_->geometry(top);
-    for (const uint32_t child : display_->children(top)) {
-      const auto inner = display_->geometry(child);
-      if (shape && inner && inner->viewable && inner->width == shape->width && inner->height == shape->height) {
-        return child;
+    for (int attempt = 0; attempt < 500; ++attempt) {
+      const auto shape = display_->geometry(top);
+      for (const uint32_t child : display_->children(top)) {
+        const auto inner = display_->geometry(child);
+        if (shape && inner && inner->viewable && inner->width == shape->width && inner->height == shape->height) {
+          return child;
+        }
       }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return std::nullopt;
   }
